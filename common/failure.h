@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace folivane {
+
+// A failed operation. The description is the sentence a user sees in the failure report.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString &description, int code = 0)
+        : std::runtime_error(description.toStdString()), m_description(description), m_code(code) {}
+    const QString &description() const noexcept { return m_description; }
+    int code() const noexcept { return m_code; }
+
+private:
+    QString m_description;
+    int m_code;
+};
+
+// The description of whatever was thrown, for the failure report.
+QString DescriptionOf(const std::exception &e);
+
+} // namespace folivane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace folivane {
+
+// Every message, question, input box, file or folder dialog and shell hand-off goes through
+// this interface, so logic never builds a dialog itself and tests can answer for the user.
+class Prompt {
+public:
+    enum class Icon { None, Warning };
+
+    virtual ~Prompt() = default;
+
+    // A box with one OK button.
+    virtual void message(const QString &text, const QString &title, Icon icon = Icon::None) = 0;
+    // A box with Yes and No buttons; true for Yes.
+    virtual bool askYesNo(const QString &text, const QString &title) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) = 0;
+
+    struct OpenFilesRequest {
+        QString title;
+        QStringList filters; // "Word Documents (*.do*)", ...; the first is selected
+        QString startFolder;
+    };
+    // A multi-select file dialog; the chosen paths in dialog order, empty when cancelled.
+    virtual QStringList openFiles(const OpenFilesRequest &request) = 0;
+    // A folder-only browser; the chosen folder without a trailing "/" (the root is "/"), "" on cancel.
+    virtual QString browseForFolder(const QString &prompt, const QString &initialFolder) = 0;
+    // Hands a web address or a folder to the desktop (browser, file manager); never fails.
+    virtual void openExternally(const QUrl &url) = 0;
+};
+
+} // namespace folivane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace folivane {
+
+// The per-user store of named text values (application "Tarvel", section "Folivane").
+// Absent and empty are different: an absent key reads as the caller's default.
+// Values are only ever written when the user changes a choice; nothing is deleted.
+class SettingsStore {
+public:
+    SettingsStore();
+    // For tests: a store kept in the given INI file instead of the user's settings.
+    explicit SettingsStore(const QString &iniFile);
+
+    QString GetSetting(const QString &key, const QString &defaultValue) const;
+    std::optional<QString> value(const QString &key) const;
+    // Throws Failure when the store cannot be written.
+    void SaveSetting(const QString &key, const QString &value);
+
+    // Text forms used by the readers for numbers and Booleans.
+    static QString BooleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+    // "True"/"False" in any case, or a decimal number (zero is false); throws Failure otherwise.
+    static bool ToBoolean(const QString &text);
+
+private:
+    QString m_iniFile;
+};
+
+} // namespace folivane

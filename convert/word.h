@@ -1,0 +1,167 @@
+#pragma once
+
+// The word processor's automation object model, as the page export drives it.
+// Backed by LibreOffice running in a worker process of ours (folivane-engine).
+// Every member that needs the engine may throw folivane::Failure with a sentence for the user.
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace folivane::word {
+
+// Constant values passed by the callers.
+inline constexpr int wdStory = 6;
+inline constexpr int wdLine = 5;
+inline constexpr int wdExtend = 1;
+inline constexpr int wdGoToPage = 1;
+inline constexpr int wdGoToNext = 2;
+inline constexpr int wdDoNotSaveChanges = 0;
+inline constexpr int wdPageFitBestFit = 2;
+inline constexpr int wdPropertyPages = 14;
+
+// How the engine is found and run. Set once at start (command line, settings).
+struct EngineOptions {
+    QString officeProgramFolder;   // empty: $FOLIVANE_OFFICE_PATH, else /usr/lib/libreoffice/program
+    QString workerExecutable;      // empty: folivane-engine beside the running executable
+    int dpi = 96;                  // page pictures' resolution
+    int requestTimeoutSeconds = 120; // a request that takes longer kills the worker
+};
+void SetEngineOptions(const EngineOptions &options);
+EngineOptions CurrentEngineOptions();
+
+class Application;
+class Session; // engine connection, private to the implementation
+
+class WordParagraph {
+public:
+    double LeftIndent() const { return m_left; }
+    double RightIndent() const { return m_right; }
+    void SetLeftIndent(double points);
+    void SetRightIndent(double points);
+
+private:
+    friend class WordParagraphs;
+    std::shared_ptr<Session> m_session;
+    int m_index = 0;
+    double m_left = 0;
+    double m_right = 0;
+};
+
+// Every paragraph of the main text (table cells included), read in one request.
+class WordParagraphs {
+public:
+    explicit WordParagraphs(std::shared_ptr<Session> session);
+    std::vector<WordParagraph>::iterator begin() { return m_items.begin(); }
+    std::vector<WordParagraph>::iterator end() { return m_items.end(); }
+    int Count() const { return static_cast<int>(m_items.size()); }
+
+private:
+    std::vector<WordParagraph> m_items;
+};
+
+class WordDocument {
+public:
+    explicit WordDocument(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    void Repaginate();
+    // Only property 14 (number of pages) is known.
+    int BuiltInDocumentProperties(int property);
+    WordParagraphs Paragraphs();
+    void Close(int savechanges);
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+class WordDocuments {
+public:
+    explicit WordDocuments(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    // Opens read-only; the file on disk is never written.
+    WordDocument Open(const QString &path);
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+class WordZoom {
+public:
+    explicit WordZoom(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    int PageFit();
+    void SetPageFit(int value);
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+class WordView {
+public:
+    explicit WordView(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    WordZoom Zoom() { return WordZoom(m_session); }
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+class WordPane {
+public:
+    explicit WordPane(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    WordView View() { return WordView(m_session); }
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+class WordWindow {
+public:
+    explicit WordWindow(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    WordPane ActivePane() { return WordPane(m_session); }
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+// Page-granular selection kept by the client: moving it costs no engine round trip.
+class WordSelection {
+public:
+    explicit WordSelection(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    void EndKey(int Unit, int Extend);
+    void GoTo(int What, int Which, int name);
+    void MoveUp(int Unit, int count, int Extend);
+    QString Text();
+    // The picture of the selected page(s) goes to the automation clipboard, and they leave the
+    // part of the document the selection sees next.
+    void Cut();
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+class Application {
+public:
+    ~Application();
+    QString Name() const; // "Microsoft Word"
+    WordDocuments Documents();
+    WordDocument ActiveDocument();
+    WordWindow ActiveWindow();
+    WordSelection Selection();
+    double CentimetersToPoints(double centimeters) const { return centimeters * 72.0 / 2.54; }
+    void quit();
+
+private:
+    friend std::unique_ptr<Application> CreateApplication();
+    friend std::unique_ptr<Application> GetRunningApplication();
+    explicit Application(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    std::shared_ptr<Session> m_session; // null for a running instance found by the lookup
+};
+
+// A new application (engine session). Throws Failure when the engine is missing or cannot start.
+std::unique_ptr<Application> CreateApplication();
+// The word processor the user already has running (not one of ours). Throws Failure when none runs.
+std::unique_ptr<Application> GetRunningApplication();
+
+// Ends every warm worker process now (at exit, and in tests).
+void ShutdownEngines();
+
+} // namespace folivane::word

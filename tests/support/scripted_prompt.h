@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/prompt.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace folivane::testing {
+
+// Answers for the user from a script and records every question asked.
+class ScriptedPrompt : public Prompt {
+public:
+    struct Asked {
+        QString kind; // "message", "question", "input", "openFiles", "browse", "open"
+        QString text;
+        QString title;
+        Icon icon = Icon::None;
+    };
+
+    void message(const QString &text, const QString &title, Icon icon = Icon::None) override
+    {
+        asked.push_back({QStringLiteral("message"), text, title, icon});
+    }
+    bool askYesNo(const QString &text, const QString &title) override
+    {
+        asked.push_back({QStringLiteral("question"), text, title});
+        if (yesNoAnswers.empty())
+            return false;
+        const bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override
+    {
+        asked.push_back({QStringLiteral("input"), text, title});
+        lastProposed = proposed;
+        if (inputAnswers.empty())
+            return std::nullopt;
+        const bool cancelled = !inputAnswers.front().has_value();
+        const QString answer = inputAnswers.front().value_or(QString());
+        inputAnswers.pop_front();
+        if (cancelled)
+            return std::nullopt;
+        return answer;
+    }
+    QStringList openFiles(const OpenFilesRequest &request) override
+    {
+        asked.push_back({QStringLiteral("openFiles"), request.title, request.filters.join(u';')});
+        lastOpenFiles = request;
+        if (openFilesAnswers.empty())
+            return {};
+        auto answer = openFilesAnswers.front();
+        openFilesAnswers.pop_front();
+        return answer;
+    }
+    QString browseForFolder(const QString &prompt, const QString &initialFolder) override
+    {
+        asked.push_back({QStringLiteral("browse"), prompt, initialFolder});
+        if (folderAnswers.empty())
+            return {};
+        auto answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
+    void openExternally(const QUrl &url) override
+    {
+        asked.push_back({QStringLiteral("open"), url.toString(), {}});
+        opened.push_back(url);
+    }
+
+    QList<Asked> messages() const
+    {
+        QList<Asked> out;
+        for (const auto &a : asked)
+            if (a.kind == QLatin1String("message"))
+                out.push_back(a);
+        return out;
+    }
+    QStringList errorReports() const
+    {
+        QStringList out;
+        for (const auto &a : asked)
+            if (a.kind == QLatin1String("message") && a.title == QLatin1String("Application Error"))
+                out.push_back(a.text);
+        return out;
+    }
+
+    QList<Asked> asked;
+    std::deque<bool> yesNoAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<QStringList> openFilesAnswers;
+    std::deque<QString> folderAnswers;
+    QList<QUrl> opened;
+    QString lastProposed;
+    OpenFilesRequest lastOpenFiles;
+};
+
+} // namespace folivane::testing
