@@ -1,0 +1,17 @@
+#include "convert/shutdown.h"
+
+#include "convert/word.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace folivane {
+
+void EndProgramNow(int exitCode)
+{
+    word::ShutdownEngines();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+} // namespace folivane
