@@ -26,6 +26,7 @@ void ReportApplicationError(Prompt &prompt, const QString &description, const QS
 
 void Procedure::fail(int number, const QString &description)
 {
+    ++m_failures;
     ReportApplicationError(m_prompt, description, m_tag, number);
 }
 

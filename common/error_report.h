@@ -32,6 +32,8 @@ public:
                 const std::function<bool(const std::exception &)> &onFailure);
 
     Prompt &prompt() { return m_prompt; }
+    // How many failures this procedure has reported so far.
+    int failures() const { return m_failures; }
     const QString &tag() const { return m_tag; }
 
 private:
@@ -39,6 +41,7 @@ private:
 
     Prompt &m_prompt;
     QString m_tag;
+    int m_failures = 0;
 };
 
 } // namespace folivane

@@ -20,6 +20,11 @@ public:
     virtual void setProgressValue(double percent) = 0;
     virtual void setProgressCaption(const QString &caption) = 0;
     virtual Prompt &prompt() = 0;
+    // Told after each document; the window has no use for it, the command line sums it up.
+    virtual void documentFinished(const QString &path, int pagesWritten, int failuresReported)
+    {
+        (void)path, (void)pagesWritten, (void)failuresReported;
+    }
 };
 
 } // namespace folivane

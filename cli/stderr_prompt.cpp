@@ -1,0 +1,32 @@
+#include "cli/stderr_prompt.h"
+
+#include <cstdio>
+
+namespace folivane {
+
+void StderrPrompt::print(const QString &line)
+{
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void StderrPrompt::message(const QString &text, const QString &title, Icon)
+{
+    // Failure reports keep their exact text; the box's CR and CR LF become line breaks.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (title == QLatin1String("Application Error"))
+        print(title + QStringLiteral(": ") + shown);
+    else
+        print(shown);
+}
+
+bool StderrPrompt::askYesNo(const QString &text, const QString &) { return print(text + QStringLiteral(" [no]")), false; }
+std::optional<QString> StderrPrompt::input(const QString &, const QString &, const QString &) { return std::nullopt; }
+QStringList StderrPrompt::openFiles(const OpenFilesRequest &) { return {}; }
+QString StderrPrompt::browseForFolder(const QString &, const QString &) { return {}; }
+void StderrPrompt::openExternally(const QUrl &) {}
+
+} // namespace folivane

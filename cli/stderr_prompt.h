@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/prompt.h"
+
+#include <QTextStream>
+
+namespace folivane {
+
+// Prompt for a run without a display: messages and failure reports go to stderr, nothing is asked.
+class StderrPrompt : public Prompt {
+public:
+    void message(const QString &text, const QString &title, Icon icon = Icon::None) override;
+    bool askYesNo(const QString &text, const QString &title) override;
+    std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override;
+    QStringList openFiles(const OpenFilesRequest &request) override;
+    QString browseForFolder(const QString &prompt, const QString &initialFolder) override;
+    void openExternally(const QUrl &url) override;
+
+    static void print(const QString &line);
+};
+
+} // namespace folivane

@@ -1,0 +1,148 @@
+#include "convert/page_export.h"
+
+#include "common/error_report.h"
+#include "common/events.h"
+#include "common/paths.h"
+#include "convert/clipboard.h"
+#include "convert/png_writer.h"
+#include "convert/word.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace folivane {
+
+namespace {
+
+const QString kTag = QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG ");
+
+// The page image for page index n of stem S.
+QString PagePath(const QString &stem, qint32 n) { return stem + QStringLiteral("_") + QString::number(n) + QStringLiteral(".png"); }
+
+word::Application &Need(const std::unique_ptr<word::Application> &app)
+{
+    if (!app)
+        throw Failure(QStringLiteral("The document engine is not running, so this step cannot be done."));
+    return *app;
+}
+
+} // namespace
+
+ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
+{
+    Procedure proc(host.prompt(), kTag);
+
+    // Output stem: the path up to its last ".", reduced to a file name, placed by the output choice.
+    QStringList parts;
+    QString upToLastDot;
+    QString name;
+    QString stem;
+    proc.step(100, [&] { parts = documentPath.split(u'.'); });
+    proc.step(102, [&] { upToLastDot.clear(); });
+    proc.step(104, [&] {
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            upToLastDot += parts[i] + QStringLiteral(".");
+    });
+    if (proc.test(110, [&] { return !upToLastDot.isEmpty(); }))
+        proc.step(112, [&] { upToLastDot.chop(1); });
+    proc.step(114, [&] { name = FileNameOf(upToLastDot); });
+    if (proc.test(116, [&] { return host.option1Selected(); })) {
+        proc.step(118, [&] { stem = NormalizeSlashes(host.outputFolderText() + kSeparator + name); });
+    } else if (proc.test(120, [&] { return host.option2Selected(); })) {
+        proc.step(122, [&] { stem = NormalizeSlashes(FolderOf(documentPath) + kSeparator + name); });
+    } else {
+        stem = name;
+    }
+
+    qint16 pageStep = 0;
+    std::unique_ptr<word::Application> app;
+    qint32 pageCount = 0;
+    qint32 pagesDone = 0;
+    qint32 pageIndex = 0;
+    bool lastPass = false;
+    qint16 savedPageFit = 0;
+    PageWriter writer;
+
+    proc.step(124, [&] { pageStep = 1; });
+    proc.step(126, [&] { app = word::CreateApplication(); });
+    proc.step(128, [&] { Need(app).Documents().Open(documentPath); });
+    proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
+    proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
+    proc.step(134, [&] { lastPass = false; });
+    proc.step(136, [&] { savedPageFit = static_cast<qint16>(Need(app).ActiveWindow().ActivePane().View().Zoom().PageFit()); });
+    proc.step(138, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(word::wdPageFitBestFit); });
+
+    while (proc.test(140, [&] { return !lastPass; })) {
+        proc.step(142, [&] { host.setPointer(PointerCode::Hourglass); });
+        proc.step(144, [&] { ++pageIndex; });
+
+        std::optional<word::WordParagraphs> paragraphs;
+        proc.step(146, [&] { paragraphs.emplace(Need(app).ActiveDocument().Paragraphs()); });
+        if (paragraphs) {
+            for (auto &paragraph : *paragraphs) {
+                if (proc.test(148, [&] { return paragraph.LeftIndent() < 0; }))
+                    proc.step(150, [&] { paragraph.SetLeftIndent(Need(app).CentimetersToPoints(0)); });
+                if (proc.test(152, [&] { return paragraph.RightIndent() < 0; }))
+                    proc.step(154, [&] { paragraph.SetRightIndent(Need(app).CentimetersToPoints(0)); });
+            }
+        }
+
+        // Nothing cut in this pass must not pass for a picture of this page.
+        AutomationClipboard::clear();
+        if (proc.test(176, [&] { return pageCount - pagesDone <= pageStep; })) {
+            proc.step(178, [&] { lastPass = true; });
+            proc.step(180, [&] { Need(app).Selection().EndKey(word::wdStory, word::wdExtend); });
+        } else {
+            proc.step(182, [&] { Need(app).Selection().GoTo(word::wdGoToPage, word::wdGoToNext, pageStep + 1); });
+            for (int move = 0; move < 100; ++move) {
+                proc.step(186, [&] { ProcessPendingEvents(); });
+                proc.step(188, [&] { Need(app).Selection().MoveUp(word::wdLine, 200, word::wdExtend); });
+            }
+        }
+        if (proc.test(192, [&] { return Need(app).Selection().Text().size() > 0; }))
+            proc.step(194, [&] { Need(app).Selection().Cut(); });
+
+        QImage picture;
+        proc.step(196, [&] {
+            picture = GetClipboardPicture(0);
+            if (picture.isNull())
+                throw Failure(QStringLiteral("The engine gave no picture for page %1 of %2.").arg(pageIndex).arg(FileNameOf(documentPath)));
+        });
+        if (proc.test(198, [&] { return !picture.isNull(); })) {
+            const QString pngPath = PagePath(stem, pageIndex);
+            proc.step(200, [&] { DeleteFileQuietly(pngPath); });
+            proc.step(202, [&] {
+                if (picture.format() != QImage::Format_RGB888)
+                    picture = picture.convertToFormat(QImage::Format_RGB888);
+            });
+            proc.step(206, [&] { writer.submit(std::move(picture), pngPath); });
+        }
+
+        proc.step(210, [&] { pagesDone += pageStep; });
+        proc.step(212, [&] { ProcessPendingEvents(); });
+        proc.step(214, [&] {
+            host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(documentPath) + QStringLiteral(" (Page ")
+                                    + QString::number(pagesDone) + QStringLiteral(" of ") + QString::number(pageCount)
+                                    + QStringLiteral(")"));
+        });
+        proc.step(216, [&] { ProcessPendingEvents(); });
+    }
+
+    proc.step(218, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(savedPageFit); });
+    proc.step(220, [&] { Need(app).ActiveDocument().Close(word::wdDoNotSaveChanges); });
+    proc.step(222, [&] { Need(app).quit(); });
+
+    // Pages are written on other threads; every one is on disk, or reported, before returning.
+    for (const auto &failed : writer.finish())
+        proc.step(206, [&] { throw Failure(failed.description); });
+
+    ExportResult result;
+    result.pagesWritten = writer.written();
+    result.failuresReported = proc.failures();
+    host.documentFinished(documentPath, result.pagesWritten, result.failuresReported);
+    return result;
+}
+
+} // namespace folivane

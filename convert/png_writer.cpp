@@ -1,0 +1,178 @@
+#include "convert/png_writer.h"
+
+#include "common/events.h"
+#include "common/failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folivane {
+
+namespace {
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+struct PngFailure {
+    char message[256] = {};
+};
+
+void OnPngError(png_structp png, png_const_charp message)
+{
+    auto *failure = static_cast<PngFailure *>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Returns an empty text on success, else why encoding failed. Kept free of C++ objects with
+// destructors because libpng reports errors by longjmp.
+QString Encode(FILE *out, const QImage &rgb)
+{
+    PngFailure failure;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+    if (!png)
+        return QStringLiteral("out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return QStringLiteral("out of memory");
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return QString::fromLatin1(failure.message);
+    }
+    png_init_io(png, out);
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < rgb.height(); ++y)
+        png_write_row(png, rgb.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return {};
+}
+
+} // namespace
+
+void WritePngAtomically(const QImage &picture, const QString &finalPath)
+{
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
+        throw Failure(QStringLiteral("There is no page picture to save as %1.").arg(finalPath));
+    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
+
+    const QFileInfo target(finalPath);
+    QByteArray tempName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                            + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        const int err = errno;
+        throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
+    }
+    // mkstemp makes owner-only files; a page image gets the permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+
+    FILE *out = ::fdopen(fd, "wb");
+    if (!out) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tempName.constData());
+        throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
+    }
+    QString problem = Encode(out, rgb);
+    errno = 0;
+    if (std::fflush(out) != 0 && problem.isEmpty())
+        problem = ErrnoText(errno);
+    if (std::ferror(out) && problem.isEmpty())
+        problem = ErrnoText(errno ? errno : EIO);
+    if (std::fclose(out) != 0 && problem.isEmpty())
+        problem = ErrnoText(errno);
+    if (problem.isEmpty() && ::rename(tempName.constData(), QFile::encodeName(finalPath).constData()) != 0)
+        problem = ErrnoText(errno);
+    if (!problem.isEmpty()) {
+        ::unlink(tempName.constData());
+        throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, problem));
+    }
+}
+
+PageWriter::PageWriter()
+{
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+}
+
+PageWriter::~PageWriter()
+{
+    m_pool.waitForDone();
+}
+
+void PageWriter::submit(QImage picture, const QString &finalPath)
+{
+    const int limit = m_pool.maxThreadCount() + 1;
+    QMutexLocker lock(&m_mutex);
+    while (m_pending >= limit) {
+        m_done.wait(&m_mutex, 20);
+        lock.unlock();
+        ProcessPendingEvents();
+        lock.relock();
+    }
+    ++m_pending;
+    const qint64 sequence = m_sequence++;
+    lock.unlock();
+
+    m_pool.start([this, picture = std::move(picture), finalPath, sequence] {
+        QString problem;
+        try {
+            WritePngAtomically(picture, finalPath);
+        } catch (const Failure &f) {
+            problem = f.description();
+        } catch (const std::exception &e) {
+            problem = QString::fromUtf8(e.what());
+        }
+        QMutexLocker done(&m_mutex);
+        --m_pending;
+        if (problem.isEmpty())
+            ++m_written;
+        else
+            m_failed.push_back({sequence, {finalPath, problem}});
+        m_done.wakeAll();
+    });
+}
+
+QList<PageWriter::Failed> PageWriter::finish()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_pending > 0) {
+        m_done.wait(&m_mutex, 20);
+        lock.unlock();
+        ProcessPendingEvents();
+        lock.relock();
+    }
+    std::sort(m_failed.begin(), m_failed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Failed> out;
+    for (auto &entry : m_failed)
+        out.push_back(entry.second);
+    m_failed.clear();
+    return out;
+}
+
+int PageWriter::written() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_written;
+}
+
+} // namespace folivane

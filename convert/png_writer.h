@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+namespace folivane {
+
+// Encodes a page picture as an 8-bit RGB PNG (zlib level 6, automatic row filters, no
+// interlacing) and puts it under its final name only once complete: a crash, a kill or a full
+// disk never leaves a truncated PNG there. Throws Failure with the reason when it cannot.
+void WritePngAtomically(const QImage &picture, const QString &finalPath);
+
+// Writes pages on worker threads so encoding overlaps the rendering of the next page.
+// At most a few pictures wait at once, so a long document does not pile up in memory.
+class PageWriter {
+public:
+    struct Failed {
+        QString path;
+        QString description;
+    };
+
+    PageWriter();
+    ~PageWriter();
+    PageWriter(const PageWriter &) = delete;
+    PageWriter &operator=(const PageWriter &) = delete;
+
+    // Queues a page; waits (keeping the window alive) while too many are pending.
+    void submit(QImage picture, const QString &finalPath);
+    // Waits for every queued page; returns the ones that could not be written, in order queued.
+    QList<Failed> finish();
+    int written() const;
+
+private:
+    QThreadPool m_pool;
+    mutable QMutex m_mutex;
+    QWaitCondition m_done;
+    int m_pending = 0;
+    int m_written = 0;
+    qint64 m_sequence = 0;
+    QList<std::pair<qint64, Failed>> m_failed;
+};
+
+} // namespace folivane
