@@ -110,9 +110,10 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
             if (picture.isNull())
                 throw Failure(QStringLiteral("The engine gave no picture for page %1 of %2.").arg(pageIndex).arg(FileNameOf(documentPath)));
         });
+        // An older image must not survive under this page's name, even when this page fails.
+        const QString pngPath = PagePath(stem, pageIndex);
+        proc.step(200, [&] { DeleteFileQuietly(pngPath); });
         if (proc.test(198, [&] { return !picture.isNull(); })) {
-            const QString pngPath = PagePath(stem, pageIndex);
-            proc.step(200, [&] { DeleteFileQuietly(pngPath); });
             proc.step(202, [&] {
                 if (picture.format() != QImage::Format_RGB888)
                     picture = picture.convertToFormat(QImage::Format_RGB888);
