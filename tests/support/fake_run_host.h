@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/failure.h"
 #include "convert/run_host.h"
 #include "support/scripted_prompt.h"
 

@@ -1,0 +1,135 @@
+// The run's refusals and the running-instance guard; no document is converted here.
+#include "convert/batch_run.h"
+#include "convert/word_guard.h"
+#include "support/fake_run_host.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace folivane;
+using folivane::testing::FakeRunHost;
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "Word may be open. It is recommended that you close Word first. Use Ctrl+Alt+Del > Task Manager > WINWORD.EXE if "
+    "necessary.\r\n\r\nWould you like to proceed anyway?");
+
+// A process of this user named like the word processor's main binary, for the lookup to find.
+class FakeRunningOffice {
+public:
+    FakeRunningOffice()
+    {
+        const QString exe = m_dir.filePath(QStringLiteral("soffice.bin"));
+        QFile::copy(QStringLiteral("/bin/sleep"), exe);
+        m_process.start(exe, {QStringLiteral("60")});
+        m_process.waitForStarted();
+    }
+    ~FakeRunningOffice()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestBatchRun : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyListIsRefused()
+    {
+        FakeRunHost host;
+        BatchRun run(host);
+        run.PushButton2_Click();
+        QCOMPARE(host.scripted.messages().size(), 1);
+        QCOMPARE(host.scripted.messages()[0].text, QStringLiteral("No files added."));
+        QCOMPARE(host.scripted.messages()[0].title, QStringLiteral("Folivane"));
+        QVERIFY(host.pointers.isEmpty());
+        QVERIFY(host.values.isEmpty());
+        QVERIFY(!run.RunInProgress());
+        run.PushButton2_Click(); // a second press works the same
+        QCOMPARE(host.scripted.messages().size(), 2);
+    }
+
+    void missingOutputFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("option2");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty folder text") << QString() << false << true;
+        QTest::newRow("missing folder") << QStringLiteral("/no/such/folder") << false << true;
+        QTest::newRow("a file, not a folder") << QStringLiteral("/bin/sh") << false << true;
+        QTest::newRow("beside the source ignores the text") << QString() << true << false;
+    }
+    void missingOutputFolderIsRefused()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, option2);
+        QFETCH(bool, refused);
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/document.docx")};
+        host.folder = folder;
+        host.option1 = !option2;
+        host.option2 = option2;
+        struct NoGuard : BatchRun {
+            using BatchRun::BatchRun;
+            bool WordOpenCancels() override { return true; } // stop right after the checks
+        } run(host);
+        run.PushButton2_Click();
+        const auto messages = host.scripted.messages();
+        if (refused) {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages[0].text, QStringLiteral("Folder does not exist. Please select another folder."));
+        } else {
+            QVERIFY(messages.isEmpty());
+        }
+        QVERIFY(host.pointers.isEmpty());
+        QVERIFY(!run.RunInProgress());
+    }
+
+    void guardAsksOnlyWhenTheWordProcessorRuns()
+    {
+        testing::ScriptedPrompt quiet;
+        QVERIFY(!IsWordRunning());
+        QVERIFY(!WordOpenCancels(quiet));
+        QVERIFY(quiet.asked.isEmpty());
+
+        FakeRunningOffice office;
+        QVERIFY(IsWordRunning());
+        testing::ScriptedPrompt prompt;
+        prompt.yesNoAnswers = {true, false};
+        QVERIFY(!WordOpenCancels(prompt)); // Yes: proceed
+        QVERIFY(WordOpenCancels(prompt));  // No: the run must not start
+        QCOMPARE(prompt.asked.size(), 2);
+        QCOMPARE(prompt.asked[0].kind, QStringLiteral("question"));
+        QCOMPARE(prompt.asked[0].text, kQuestion);
+        QCOMPARE(prompt.asked[0].title, QStringLiteral("Folivane"));
+    }
+
+    void declinedGuardEndsTheRunQuietly()
+    {
+        FakeRunningOffice office;
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/document.docx")};
+        host.folder = out.path();
+        host.scripted.yesNoAnswers = {false, false};
+        BatchRun run(host);
+        run.PushButton2_Click();
+        QCOMPARE(host.scripted.asked.size(), 1); // the question, nothing after it
+        QVERIFY(host.pointers.isEmpty());
+        QVERIFY(!run.RunInProgress());
+        run.PushButton2_Click(); // asks again
+        QCOMPARE(host.scripted.asked.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchRun)
+#include "test_batch_run.moc"

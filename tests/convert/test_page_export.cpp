@@ -1,0 +1,165 @@
+// Page export against the real engine, on real documents.
+#include "common/error_report.h"
+#include "convert/page_export.h"
+#include "convert/word.h"
+#include "support/corpus.h"
+#include "support/fake_run_host.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace folivane;
+using folivane::testing::CorpusFile;
+using folivane::testing::FakeRunHost;
+
+namespace {
+
+const QString kOnePage = QStringLiteral("mammoth__footnotes.docx");
+const QString kThreeLandscapePages = QStringLiteral("poi__60329.docx");
+const QString kTruncated = QStringLiteral("tika__testWORD_truncated.docx");
+
+QStringList Pngs(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+QString Copy(const QString &corpusName, const QString &target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    QFile::copy(CorpusFile(corpusName), target);
+    return target;
+}
+
+QByteArray Sha(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestPageExport : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { word::ShutdownEngines(); }
+
+    void onePageDocument()
+    {
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        const QString source = CorpusFile(kOnePage);
+        const QByteArray before = Sha(source);
+        const ExportResult result = SaveDocAsPNG(host, source);
+        QCOMPARE(host.scripted.errorReports(), QStringList());
+        QCOMPARE(result.pagesWritten, 1);
+        QCOMPARE(Pngs(out.path()), QStringList{QStringLiteral("mammoth__footnotes_1.png")});
+        QCOMPARE(host.captions.last(), QStringLiteral("Processing: mammoth__footnotes.docx (Page 1 of 1)"));
+        QCOMPARE(host.current, PointerCode::Hourglass); // the run resets it after the last document
+        const QImage page(out.filePath(QStringLiteral("mammoth__footnotes_1.png")));
+        QVERIFY(page.width() > 700 && page.height() > page.width());
+        QCOMPARE(Sha(source), before); // the source document is never written
+    }
+
+    void multiPageDocumentGivesOneImagePerPage()
+    {
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path() + QStringLiteral("/"); // a trailing separator gives no doubled one
+        const ExportResult result = SaveDocAsPNG(host, CorpusFile(kThreeLandscapePages));
+        QCOMPARE(host.scripted.errorReports(), QStringList());
+        QCOMPARE(result.pagesWritten, 3);
+        QCOMPARE(Pngs(out.path()), (QStringList{"poi__60329_1.png", "poi__60329_2.png", "poi__60329_3.png"}));
+        QCOMPARE(host.captions,
+                 (QStringList{"Processing: poi__60329.docx (Page 1 of 3)", "Processing: poi__60329.docx (Page 2 of 3)",
+                              "Processing: poi__60329.docx (Page 3 of 3)"}));
+        QList<QImage> pages;
+        for (const QString &name : Pngs(out.path()))
+            pages << QImage(out.filePath(name)).convertToFormat(QImage::Format_RGB888);
+        for (const QImage &page : pages) {
+            QCOMPARE(page.size(), QSize(1056, 816)); // landscape US Letter at 96 dpi
+            QVERIFY(page != pages[0] || &page == &pages[0]);
+        }
+    }
+
+    void outputStems_data()
+    {
+        QTest::addColumn<QString>("sourceName"); // relative to the source folder
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QString>("expected");   // relative to the output (or source) folder
+        QTest::newRow("two dots") << "report.final.docx" << false << "report.final_1.png";
+        QTest::newRow("no dot") << "noextension" << false << "_1.png";
+        QTest::newRow("dot only in a folder name") << "my.folder/letter" << false << "my_1.png";
+        QTest::newRow("beside the source") << "sub/a.docx" << true << "sub/a_1.png";
+        QTest::newRow("blanks in names") << "My Letters/a b.docx" << false << "a b_1.png";
+    }
+    void outputStems()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(bool, beside);
+        QFETCH(QString, expected);
+        QTemporaryDir sources;
+        QTemporaryDir out;
+        const QString source = Copy(kOnePage, sources.filePath(sourceName));
+        FakeRunHost host;
+        host.option1 = !beside;
+        host.option2 = beside;
+        host.folder = out.path();
+        SaveDocAsPNG(host, source);
+        QCOMPARE(host.scripted.errorReports(), QStringList());
+        const QString produced = (beside ? sources.path() : out.path()) + QStringLiteral("/") + expected;
+        QVERIFY2(QFile::exists(produced), qPrintable(produced));
+    }
+
+    void badDocumentIsReportedAndLeavesNoOldImage()
+    {
+        QTemporaryDir dir;
+        const QString source = Copy(kTruncated, dir.filePath(QStringLiteral("bad.docx")));
+        QFile old(dir.filePath(QStringLiteral("bad_1.png")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an image from an earlier run");
+        old.close();
+
+        FakeRunHost host;
+        host.folder = dir.path();
+        const ExportResult result = SaveDocAsPNG(host, source);
+        const QStringList reports = host.scripted.errorReports();
+        QVERIFY(!reports.isEmpty());
+        QVERIFY2(reports[0].contains(QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG at line 128")), qPrintable(reports[0]));
+        QCOMPARE(result.pagesWritten, 0);
+        QVERIFY(result.failuresReported > 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bad_1.png"))));
+        QCOMPARE(host.captions.last(), QStringLiteral("Processing: bad.docx (Page 1 of 0)"));
+
+        // The engine is still usable for the next document.
+        FakeRunHost next;
+        next.folder = dir.path();
+        QCOMPARE(SaveDocAsPNG(next, CorpusFile(kOnePage)).pagesWritten, 1);
+        QCOMPARE(next.scripted.errorReports(), QStringList());
+    }
+
+    void unwritableOutputIsReportedWithTheConversionStep()
+    {
+        QTemporaryDir dir;
+        FakeRunHost host;
+        host.folder = dir.filePath(QStringLiteral("not-there"));
+        const ExportResult result = SaveDocAsPNG(host, CorpusFile(kOnePage));
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write")), qPrintable(reports[0]));
+        QVERIFY(reports[0].contains(QStringLiteral("at line 206")));
+        QCOMPARE(result.pagesWritten, 0);
+        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageExport)
+#include "test_page_export.moc"
