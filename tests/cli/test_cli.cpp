@@ -1,0 +1,104 @@
+// The command-line converter as a user runs it.
+#include "support/corpus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using folivane::testing::CorpusFile;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run Cli(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+int CountPngs(const QString &folder, const QString &stem)
+{
+    return static_cast<int>(QDir(folder).entryList({stem + QStringLiteral("_*.png")}, QDir::Files).size());
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void badUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("no destination") << QStringList{CorpusFile("poi__footnote.doc")};
+        QTest::newRow("two destinations") << QStringList{"--out", "/tmp", "--beside", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("no documents") << QStringList{"--out", "/tmp"};
+        QTest::newRow("bad dpi") << QStringList{"--dpi", "lots", "--out", "/tmp", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"};
+    }
+    void badUsage()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = Cli(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.err.contains(QStringLiteral("--help")));
+    }
+
+    void helpDescribesEverything()
+    {
+        const Run run = Cli({QStringLiteral("--help")});
+        QCOMPARE(run.status, 0);
+        for (const char *word : {"--out", "--beside", "--dpi", "Exit status"})
+            QVERIFY2(run.out.contains(QLatin1String(word)), word);
+    }
+
+    void mixedBatchGoesOnAfterABadDocument()
+    {
+        QTemporaryDir out;
+        const Run run = Cli({QStringLiteral("--out"), out.path(), CorpusFile("poi__footnote.doc"),
+                             CorpusFile("tika__testWORD_truncated.docx"), CorpusFile("odftk__a4-hoch-und-quer.odt")});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("poi__footnote")), 1);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("odftk__a4-hoch-und-quer")), 2);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("tika__testWORD_truncated")), 0);
+        QVERIFY2(run.err.contains(QStringLiteral("Application Error: ")), qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG at line 128")));
+        QVERIFY(run.err.contains(QStringLiteral("Converted 2 of 3 document(s), 1 failed, 3 page image(s) written.")));
+        QVERIFY(run.err.contains(QStringLiteral("Done.")));
+    }
+
+    void besideAndResolution()
+    {
+        QTemporaryDir dir;
+        const QString doc = dir.filePath(QStringLiteral("letter.doc"));
+        QFile::copy(CorpusFile("poi__footnote.doc"), doc);
+        const Run run = Cli({QStringLiteral("--beside"), QStringLiteral("--dpi"), QStringLiteral("150"), dir.path()});
+        QCOMPARE(run.status, 0);
+        const QImage page(dir.filePath(QStringLiteral("letter_1.png")));
+        QCOMPARE(page.size(), QSize(1240, 1754)); // A4 at 150 dpi
+        QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 1 document(s), 0 failed, 1 page image(s) written.")));
+    }
+
+    void createsTheOutputFolder()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("new/deeper"));
+        const Run run = Cli({QStringLiteral("--out"), out, CorpusFile("poi__footnote.doc")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(CountPngs(out, QStringLiteral("poi__footnote")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
