@@ -44,7 +44,7 @@ theirs_pages=$(find "$work/theirs" -name '*.png' | wc -l)
 read -r ours_s ours_kb <"$work/ours.time"
 read -r theirs_s theirs_kb <"$work/theirs.time"
 echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected"
-printf 'folivane-cli:              %7.2f s  %4d pages  %6.1f pages/s  peak RSS %6.1f MiB (client; engine worker separate)\n' \
+printf 'folivane-cli:              %7.2f s  %4d pages  %6.1f pages/s  peak RSS %6.1f MiB (largest process)\n' \
   "$ours_s" "$ours_pages" "$(echo "$ours_pages / $ours_s" | bc -l)" "$(echo "$ours_kb / 1024" | bc -l)"
 printf 'soffice pdf + pdftoppm:    %7.2f s  %4d pages  %6.1f pages/s  peak RSS %6.1f MiB\n' \
   "$theirs_s" "$theirs_pages" "$(echo "$theirs_pages / $theirs_s" | bc -l)" "$(echo "$theirs_kb / 1024" | bc -l)"

@@ -10,7 +10,7 @@ packages=(
   libreoffice-writer-nogui libreofficekit-dev libreoffice-dev libreoffice-dev-common
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
   fonts-noto-core fonts-noto-cjk
-  poppler-utils procps xvfb xauth
+  poppler-utils procps xvfb xauth time bc
 )
 
 missing=()
