@@ -1,8 +1,23 @@
 #include "filelist/file_list_view.h"
 
 #include "common/failure.h"
+#include "common/paths.h"
+#include "filelist/file_drop.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
 
 namespace folivane {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
 
 FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
 {
@@ -10,14 +25,44 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
     setRootIsDecorated(false);
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setColumnCount(0);
     setHeaderHidden(false);
+    // Entries keep the width the user gives the column; long paths are cut at its edge.
+    header()->setStretchLastSection(false);
+    setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+                              "Move | line to right and out of window to reveal full names."));
+
+    // Reordering is our own press-and-move handling, never the view's internal move, and the
+    // view must not scroll by itself while the button is held.
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setDropIndicatorShown(false);
+    setAutoScroll(false);
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    header()->setMouseTracking(true);
+    header()->installEventFilter(this);
+}
+
+void FileListView::addColumn(const QString &header)
+{
+    const int column = columnCount();
+    setColumnCount(column + 1);
+    headerItem()->setText(column, header);
+}
+
+void FileListView::setColumnWidthTwips(int column, int twips)
+{
+    setColumnWidth(column, (twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
 
 void FileListView::addEntry(const QString &path)
 {
-    auto *item = new QTreeWidgetItem(this);
+    auto *item = new QTreeWidgetItem;
     item->setText(0, path);
+    addTopLevelItem(item);
 }
 
 int FileListView::count() const { return topLevelItemCount(); }
@@ -25,10 +70,10 @@ int FileListView::count() const { return topLevelItemCount(); }
 bool FileListView::ListContainsText(const QString &text) const
 {
     const int n = count();
-    bool found = false;
     for (int i = 0; i < n; ++i)
-        found = (topLevelItem(i)->text(0) == text) || found;
-    return found;
+        if (topLevelItem(i)->text(0) == text)
+            return true;
+    return false;
 }
 
 QString FileListView::entryText(int position) const
@@ -76,6 +121,166 @@ int FileListView::entryAt(const QPoint &point) const
 {
     auto *item = itemAt(point);
     return item ? indexOfTopLevelItem(item) + 1 : 0;
+}
+
+void FileListView::removeSelected()
+{
+    if (isBusy() || count() == 0)
+        return;
+    if (const int position = selectedPosition())
+        removeEntry(position);
+}
+
+int FileListView::dragItemPosition() const
+{
+    return m_dragItem.isValid() ? m_dragItem.row() + 1 : 0;
+}
+
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        removeSelected();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void FileListView::mousePressEvent(QMouseEvent *event)
+{
+    m_dragActive = true;
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+        startDrag();
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent *event)
+{
+    resetWindowPointer();
+    if (!m_dragActive) {
+        QTreeWidget::mouseMoveEvent(event);
+        return;
+    }
+    // While a button is held the moves belong to the reorder; the view's own handling would
+    // drag the selection along.
+    dragStep(event->position().toPoint());
+    event->accept();
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    m_dragActive = false;
+    viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Removes the selected entry wherever the double-click lands.
+    removeSelected();
+    event->accept();
+}
+
+bool FileListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header() && event->type() == QEvent::MouseMove)
+        resetWindowPointer();
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+void FileListView::resetWindowPointer()
+{
+    // Leaving a button over the list takes its hand pointer away; the hourglass stays.
+    if (m_pointer && !m_pointer->isBusy())
+        m_pointer->setPointer(PointerCode::Default);
+}
+
+QCursor FileListView::dragCursor()
+{
+    if (!m_dragCursor) {
+        QPixmap image;
+        const QString file = ProgramFolder() + QStringLiteral("/drag.ico");
+        if (QFile::exists(file) && image.load(file) && !image.isNull())
+            m_dragCursor = QCursor(image);
+        else
+            m_dragCursor = QCursor(Qt::DragMoveCursor);
+    }
+    return *m_dragCursor;
+}
+
+void FileListView::startDrag()
+{
+    viewport()->setCursor(dragCursor());
+    auto *selected = currentItem();
+    m_dragItem = selected ? QPersistentModelIndex(indexFromItem(selected)) : QPersistentModelIndex();
+}
+
+void FileListView::dragStep(const QPoint &point)
+{
+    const int hovered = entryAt(point);
+    const int dragged = dragItemPosition();
+    if (hovered == 0 || dragged == 0)
+        return;
+    const QString draggedText = entryText(dragged);
+    const QString hoveredText = entryText(hovered);
+    if (hoveredText == draggedText)
+        return;
+    // A swap, not a shift: the entries in between keep their places.
+    setEntryText(dragged, hoveredText);
+    setEntryText(hovered, draggedText);
+    selectEntry(hovered);
+    m_dragItem = QPersistentModelIndex(indexFromItem(topLevelItem(hovered - 1)));
+    scrollAfterSwap(point, hovered);
+}
+
+void FileListView::scrollAfterSwap(const QPoint &point, int hovered)
+{
+    // One entry high bands at the top and bottom edges of the visible entries.
+    const int band = visualItemRect(topLevelItem(hovered - 1)).height();
+    if (point.y() < band && hovered >= 2)
+        ensureVisible(hovered - 1);
+    else if (point.y() >= viewport()->height() - band && hovered + 1 <= count())
+        ensureVisible(hovered + 1);
+}
+
+bool FileListView::acceptsDrop(const QMimeData *data) const
+{
+    return m_prompt && data && data->hasUrls() && !DroppedPaths(data->urls()).isEmpty();
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FileListView::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    // The paths are taken now and walked once the drop has returned, so the program the items
+    // came from is not kept waiting for a walk over a large tree.
+    const QStringList paths = DroppedPaths(event->mimeData()->urls());
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            if (m_prompt)
+                DropPaths(paths, *m_prompt, [this](const QString &path) { addEntry(path); });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace folivane

@@ -1,16 +1,37 @@
 #pragma once
 
+#include "common/prompt.h"
+#include "common/window_pointer.h"
+
+#include <QCursor>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace folivane {
 
 // ListView1: the one list of documents to convert. Entries hold only their full path;
 // positions are 1-based; unsorted; duplicates allowed.
+//
+// The user removes the selected entry with Delete or a double-click, reorders entries by
+// pressing on one and moving over the others (each move swaps the dragged path with the one
+// under the pointer), and drops files or folders from a file manager onto it. Removal and the
+// window pointer follow the window's busy state, given through setWindowPointer.
 class FileListView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit FileListView(QWidget *parent = nullptr);
+
+    // Window state the list reads and writes; without it the window never counts as busy.
+    void setWindowPointer(WindowPointer *pointer) { m_pointer = pointer; }
+    // Where dropped folders report walk failures; without it drops are refused.
+    void setPrompt(Prompt *prompt) { m_prompt = prompt; }
+
+    // Start-up: the one column and its width (15 twips to a pixel).
+    void addColumn(const QString &header);
+    void setColumnWidthTwips(int column, int twips);
 
     void addEntry(const QString &path);
     int count() const;
@@ -24,6 +45,39 @@ public:
     void selectEntry(int position);
     void ensureVisible(int position);
     int entryAt(const QPoint &point) const; // 0 when none
+
+    // Delete key and double-click: removes the selected entry unless busy or empty.
+    void removeSelected();
+
+    bool dragActive() const { return m_dragActive; }
+    // The entry holding the path being moved; 0 when none or when it has been removed.
+    int dragItemPosition() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isBusy() const { return m_pointer && m_pointer->isBusy(); }
+    void resetWindowPointer();
+    void startDrag();
+    void dragStep(const QPoint &point);
+    void scrollAfterSwap(const QPoint &point, int hovered);
+    bool acceptsDrop(const QMimeData *data) const;
+    QCursor dragCursor();
+
+    WindowPointer *m_pointer = nullptr;
+    Prompt *m_prompt = nullptr;
+    bool m_dragActive = false;
+    QPersistentModelIndex m_dragItem;
+    std::optional<QCursor> m_dragCursor;
 };
 
 } // namespace folivane

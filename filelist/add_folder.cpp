@@ -1,0 +1,57 @@
+#include "filelist/add_folder.h"
+
+#include "common/app_title.h"
+#include "common/error_report.h"
+#include "common/paths.h"
+#include "filelist/file_list_view.h"
+#include "filelist/folder_files.h"
+#include "filelist/folder_walk.h"
+
+namespace folivane {
+
+namespace {
+const QString kAddFolderTag = QStringLiteral("in Folivane2021/08/31.Form1.PushButton4_Click ");
+}
+
+void PushButton4_Click(Prompt &prompt, SettingsStore &settings, WindowPointer &pointer, FileListView &list)
+{
+    Procedure proc(prompt, kAddFolderTag);
+
+    QString extension;
+    proc.step(100, [&] {
+        extension = prompt
+                        .input(QStringLiteral("Enter file extension to load:\r\r"
+                                              "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
+                               ApplicationTitle(), settings.GetSetting(QStringLiteral("Extension"), QStringLiteral("doc")))
+                        .value_or(QString());
+        // Kept even when the folder choice that follows is cancelled.
+        if (!extension.isEmpty())
+            settings.SaveSetting(QStringLiteral("Extension"), extension);
+    });
+    if (proc.test(102, [&] { return extension.isEmpty(); }))
+        return;
+
+    QString folder;
+    proc.step(104, [&] {
+        folder = prompt.browseForFolder(QStringLiteral("Please select folder:"),
+                                        settings.GetSetting(QStringLiteral("LastFolder"), QString()));
+    });
+    if (proc.test(106, [&] { return folder.isEmpty(); }))
+        return;
+    QString lastFolder;
+    proc.step(333, [&] { lastFolder = folder; });
+    proc.step(334, [&] { settings.SaveSetting(QStringLiteral("LastFolder"), lastFolder); });
+
+    proc.step(110, [&] { pointer.setPointer(PointerCode::Hourglass); });
+    QStringList folders;
+    // The root gives "//"; the doubled separator is collapsed when the paths are built.
+    proc.step(112, [&] { folders = QStringList{folder + kSeparator}; });
+    proc.step(114, [&] { GetSubDirectories2016(folders, true, prompt); });
+    proc.step(116, [&] {
+        AppendFolderSetFiles(folders, QStringLiteral("*.") + extension, proc,
+                             [&](const QString &path) { list.addEntry(path); });
+    });
+    proc.step(132, [&] { pointer.setPointer(PointerCode::Default); });
+}
+
+} // namespace folivane
