@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <png.h>
 
@@ -20,6 +21,27 @@
 namespace folivane {
 
 namespace {
+
+QMutex g_unfinishedMutex;
+QSet<QByteArray> g_unfinished;
+
+// Keeps the name of a temporary page file known while it exists.
+class UnfinishedPage {
+public:
+    explicit UnfinishedPage(QByteArray name) : m_name(std::move(name))
+    {
+        QMutexLocker lock(&g_unfinishedMutex);
+        g_unfinished.insert(m_name);
+    }
+    ~UnfinishedPage()
+    {
+        QMutexLocker lock(&g_unfinishedMutex);
+        g_unfinished.remove(m_name);
+    }
+
+private:
+    QByteArray m_name;
+};
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -81,6 +103,7 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
         const int err = errno;
         throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
     }
+    const UnfinishedPage unfinished(tempName);
     // mkstemp makes owner-only files; a page image gets the permissions of any new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -107,6 +130,13 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
         ::unlink(tempName.constData());
         throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, problem));
     }
+}
+
+void RemoveUnfinishedPages()
+{
+    QMutexLocker lock(&g_unfinishedMutex);
+    for (const QByteArray &name : std::as_const(g_unfinished))
+        ::unlink(name.constData());
 }
 
 PageWriter::PageWriter()

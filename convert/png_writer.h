@@ -14,6 +14,9 @@ namespace folivane {
 // disk never leaves a truncated PNG there. Throws Failure with the reason when it cannot.
 void WritePngAtomically(const QImage &picture, const QString &finalPath);
 
+// Removes the temporary files of pages still being written; for an immediate program end.
+void RemoveUnfinishedPages();
+
 // Writes pages on worker threads so encoding overlaps the rendering of the next page.
 // At most a few pictures wait at once, so a long document does not pile up in memory.
 class PageWriter {

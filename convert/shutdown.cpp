@@ -1,5 +1,6 @@
 #include "convert/shutdown.h"
 
+#include "convert/png_writer.h"
 #include "convert/word.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@ namespace folivane {
 
 void EndProgramNow(int exitCode)
 {
+    RemoveUnfinishedPages();
     word::ShutdownEngines();
     std::fflush(nullptr);
     std::_Exit(exitCode);
