@@ -1,0 +1,128 @@
+#include "common/failure.h"
+#include "filelist/file_attributes.h"
+#include "filelist/folder_walk.h"
+#include "filelist/list_folder_files.h"
+
+#include "fixtures.h"
+
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace folivane;
+using folivane::testing::Tree;
+
+class TestFolderListing : public QObject {
+    Q_OBJECT
+private slots:
+    void wildcard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("extension") << "a.doc" << "*.doc" << true;
+        QTest::newRow("letters ignore case") << "REPORT.DOC" << "*.doc" << true;
+        QTest::newRow("longer extension is another") << "a.docx" << "*.doc" << false;
+        QTest::newRow("star inside") << "a.docx" << "*.do*" << true;
+        QTest::newRow("question mark is one character") << "ab.txt" << "a?.txt" << true;
+        QTest::newRow("question mark needs a character") << "a.txt" << "a?.txt" << false;
+        QTest::newRow("star dot star takes names with a dot") << "a.b.c" << "*.*" << true;
+        QTest::newRow("star dot star takes names without one") << "README" << "*.*" << true;
+        QTest::newRow("star dot star takes dot-files") << ".profile" << "*.*" << true;
+        QTest::newRow("backtracking") << "a.doc.doc" << "*.doc" << true;
+        QTest::newRow("other scripts ignore case too") << "ÄRGER.DOC" << "ärger.doc" << true;
+        QTest::newRow("no match") << "a.txt" << "*.doc" << false;
+    }
+    void wildcard()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(MatchesWildcard(name, pattern), matches);
+    }
+
+    void fileCanBeOpened()
+    {
+        Tree tree;
+        const QString file = tree.file(QStringLiteral("a.doc"));
+        const QString readOnly = tree.file(QStringLiteral("r.doc"), false);
+        const QString folder = tree.folder(QStringLiteral("sub"));
+        const QString goodLink = tree.link(QStringLiteral("link.doc"), file);
+        const QString brokenLink = tree.link(QStringLiteral("broken.doc"), tree.path(QStringLiteral("gone")));
+        const QString fifo = tree.path(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        QVERIFY(FileCanBeOpened(file));
+        QVERIFY(FileCanBeOpened(readOnly));
+        QVERIFY(FileCanBeOpened(goodLink));
+        QVERIFY(!FileCanBeOpened(folder));
+        QVERIFY(!FileCanBeOpened(brokenLink));
+        QVERIFY(!FileCanBeOpened(fifo));
+        QVERIFY(!FileCanBeOpened(tree.path(QStringLiteral("missing.doc"))));
+        QVERIFY(!FileCanBeOpened(QString()));
+    }
+
+    void listFolderFiles()
+    {
+        Tree tree;
+        tree.file(QStringLiteral("b.doc"));
+        tree.file(QStringLiteral("A.DOC"));
+        tree.file(QStringLiteral(".hidden.doc"));
+        tree.file(QStringLiteral("c.docx"));
+        tree.file(QStringLiteral("notes"));
+        tree.folder(QStringLiteral("folder.doc"));
+        tree.file(QStringLiteral("folder.doc/inner.doc"));
+        tree.link(QStringLiteral("dangling.doc"), tree.path(QStringLiteral("gone")));
+
+        const QStringList docs{QStringLiteral(".hidden.doc"), QStringLiteral("A.DOC"), QStringLiteral("b.doc")};
+        QCOMPARE(ListFolderFiles(tree.root(), QStringLiteral("*.doc")), docs);
+        QCOMPARE(ListFolderFiles(tree.root() + u'/', QStringLiteral("*.doc")), docs);
+        QCOMPARE(ListFolderFiles(tree.root(), QStringLiteral("*.*")),
+                 (QStringList{QStringLiteral(".hidden.doc"), QStringLiteral("A.DOC"), QStringLiteral("b.doc"),
+                              QStringLiteral("c.docx"), QStringLiteral("notes")}));
+        QVERIFY(ListFolderFiles(tree.root(), QStringLiteral("*.pdf")).isEmpty());
+        QVERIFY(ListFolderFiles(tree.path(QStringLiteral("missing")), QStringLiteral("*.*")).isEmpty());
+        QVERIFY(ListFolderFiles(QString(), QStringLiteral("*.*")).isEmpty());
+    }
+
+    void attributes()
+    {
+        Tree tree;
+        QCOMPARE(FileAttributes(tree.file(QStringLiteral("plain.doc"))), int(AttrArchive));
+        QCOMPARE(FileAttributes(tree.file(QStringLiteral(".dot.doc"))), AttrHidden | AttrArchive);
+        QCOMPARE(FileAttributes(tree.file(QStringLiteral(".ro.doc"), false)), AttrReadOnly | AttrHidden | AttrArchive);
+        QCOMPARE(FileAttributes(tree.folder(QStringLiteral(".cache"))), AttrHidden | AttrDirectory);
+        QCOMPARE(FileAttributes(tree.folder(QStringLiteral("sub")) + u'/'), int(AttrDirectory));
+        QCOMPARE(FileAttributes(tree.link(QStringLiteral("l"), tree.path(QStringLiteral("sub")))),
+                 AttrReparsePoint | AttrDirectory);
+        QVERIFY_THROWS_EXCEPTION(Failure, FileAttributes(tree.path(QStringLiteral("missing"))));
+
+        QVERIFY(IsRootFolder(QStringLiteral("/")));
+        QVERIFY(IsRootFolder(QStringLiteral("//")));
+        QVERIFY(!IsRootFolder(tree.root()));
+        QVERIFY(!IsRootFolder(QString()));
+    }
+
+    void unsafeCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("unsafe");
+        QTest::newRow("plain") << "Reports 2021" << false;
+        QTest::newRow("other scripts") << QStringLiteral("Отчёты 報告") << false;
+        QTest::newRow("tab") << "a\tb" << true;
+        QTest::newRow("delete") << QStringLiteral("a\u007Fb") << true;
+        QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << true;
+        QTest::newRow("just past C1") << QStringLiteral("a\u00A0b") << false;
+        QTest::newRow("question mark") << "what?" << true;
+        QTest::newRow("undecodable byte") << QFile::decodeName(QByteArray("bad\xff")) << true;
+    }
+    void unsafeCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, unsafe);
+        QCOMPARE(HasUnsafeCharacters(name), unsafe);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderListing)
+#include "test_folder_listing.moc"

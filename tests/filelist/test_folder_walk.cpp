@@ -1,0 +1,107 @@
+#include "filelist/folder_walk.h"
+
+#include "fixtures.h"
+#include "support/scripted_prompt.h"
+
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace folivane;
+using folivane::testing::ScriptedPrompt;
+using folivane::testing::Tree;
+
+class TestFolderWalk : public QObject {
+    Q_OBJECT
+
+    // Walks from the tree's root and gives the set relative to it ("" for the root itself).
+    static QStringList walk(const Tree &tree, ScriptedPrompt &prompt)
+    {
+        QStringList folders{tree.root() + u'/'};
+        GetSubDirectories2016(folders, true, prompt);
+        QStringList relative;
+        for (const QString &f : folders) {
+            if (!f.startsWith(tree.root() + u'/'))
+                return folders; // unexpected: show it whole
+            relative.append(f.mid(tree.root().size() + 1));
+        }
+        return relative;
+    }
+
+private slots:
+    void breadthFirstLevelByLevel()
+    {
+        Tree tree;
+        tree.folder(QStringLiteral("b/b1"));
+        tree.folder(QStringLiteral("a/a1/deep"));
+        tree.folder(QStringLiteral("a/a2"));
+        tree.folder(QStringLiteral(".cache"));
+        tree.file(QStringLiteral("a/file.doc"));
+        ScriptedPrompt prompt;
+        QCOMPARE(walk(tree, prompt),
+                 (QStringList{"", ".cache/", "a/", "b/", "a/a1/", "a/a2/", "b/b1/", "a/a1/deep/"}));
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    void unsafeNamesAreNotEntered()
+    {
+        Tree tree;
+        tree.folder(QStringLiteral("bad\001name/child"));
+        tree.folder(QStringLiteral("what?/child"));
+        tree.folder(QString::fromUtf8("Отчёты/child"));
+        ScriptedPrompt prompt;
+        QCOMPARE(walk(tree, prompt), (QStringList{"", QString::fromUtf8("Отчёты/"), QString::fromUtf8("Отчёты/child/")}));
+    }
+
+    void linksAreFollowedButNoFolderTwice()
+    {
+        Tree tree;
+        tree.folder(QStringLiteral("a/inner"));
+        tree.link(QStringLiteral("a/inner/up"), tree.root());   // a loop back to the start
+        tree.link(QStringLiteral("a/self"), tree.path(QStringLiteral("a")));
+        tree.link(QStringLiteral("b"), tree.path(QStringLiteral("a"))); // a second way into a
+        tree.folder(QStringLiteral("c"));
+        tree.link(QStringLiteral("c/to-inner"), tree.path(QStringLiteral("a/inner")));
+        ScriptedPrompt prompt;
+        QCOMPARE(walk(tree, prompt), (QStringList{"", "a/", "c/", "a/inner/"}));
+    }
+
+    void unreadableFolderIsLeftOutWithItsFiles()
+    {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not stop the superuser");
+        Tree tree;
+        tree.folder(QStringLiteral("locked/below"));
+        tree.folder(QStringLiteral("open"));
+        ::chmod(QFile::encodeName(tree.path(QStringLiteral("locked"))).constData(), 0);
+        ScriptedPrompt prompt;
+        const QStringList set = walk(tree, prompt);
+        ::chmod(QFile::encodeName(tree.path(QStringLiteral("locked"))).constData(), 0700);
+        QCOMPARE(set, (QStringList{"", "open/"}));
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    void missingStartFolderStays()
+    {
+        Tree tree;
+        ScriptedPrompt prompt;
+        QStringList folders{tree.path(QStringLiteral("missing/"))};
+        GetSubDirectories2016(folders, true, prompt);
+        QCOMPARE(folders, QStringList{tree.path(QStringLiteral("missing/"))});
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    void withoutRecursionOneLevel()
+    {
+        Tree tree;
+        tree.folder(QStringLiteral("a/a1"));
+        ScriptedPrompt prompt;
+        QStringList folders{tree.root() + u'/'};
+        GetSubDirectories2016(folders, false, prompt);
+        QCOMPARE(folders, (QStringList{tree.root() + u'/', tree.path(QStringLiteral("a/"))}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderWalk)
+#include "test_folder_walk.moc"
