@@ -1,0 +1,111 @@
+#pragma once
+
+#include "convert/batch_run.h"
+#include "convert/run_host.h"
+
+#include <QCursor>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace folivane {
+
+class CaptionProgressBar;
+class FileListView;
+class Prompt;
+class SettingsStore;
+
+// Everything the main window needs from outside; the program passes the real things, tests
+// pass their own.
+struct Form1Environment {
+    Prompt *prompt = nullptr;
+    SettingsStore *settings = nullptr;
+    QString programFolder;                     // holds HAND-M.CUR, x/o.cjs and Samples
+    std::function<bool()> wordProbe;           // can a word-processor instance be created?
+    std::function<double()> random;            // 0 <= r < 1
+    std::function<QString()> desktopLocation;  // empty when the platform has none
+    std::function<void(int)> endProgram;       // in the program: ends it at once
+    std::function<std::unique_ptr<BatchRun>(RunHost &)> makeBatchRun;
+};
+Form1Environment DefaultEnvironment(Prompt &prompt, SettingsStore &settings);
+
+// The main window: the file list and its buttons, the output choice, the start button and the
+// progress bar. It is also what a batch run reads and drives.
+class Form1 : public QWidget, public RunHost {
+    Q_OBJECT
+public:
+    explicit Form1(Form1Environment environment, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Start-up, once, before the window is first shown. May end the program (no word processor).
+    void Form_Load();
+    // Places the window in the middle of its screen.
+    void centreOnScreen();
+
+    FileListView *listView() const { return m_list; }
+    BatchRun &batchRun() { return *m_batchRun; }
+
+    // RunHost
+    int entryCount() override;
+    QString entryText(int position) override;
+    bool option1Selected() override;
+    bool option2Selected() override;
+    QString outputFolderText() override;
+    void setProgressValue(double percent) override;
+    void setProgressCaption(const QString &caption) override;
+    Prompt &prompt() override;
+    PointerCode pointer() const override { return m_pointer; }
+    void setPointer(PointerCode code) override;
+
+    // Handlers, named after their control and event.
+    void Option_Click();
+    void Text1_Change();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void ButtonHover();
+    void BackgroundHover();
+
+    // Start-up operations.
+    void ApplySkin();
+    void OpenHomePageSometimes();
+    QString DesktopFolder();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void setOptionFromSetting(QRadioButton *option, const QString &key, const QString &defaultValue);
+
+    Form1Environment m_env;
+    PointerCode m_pointer = PointerCode::Default;
+    std::optional<QCursor> m_handCursor;
+    std::unique_ptr<BatchRun> m_batchRun;
+
+    FileListView *m_list = nullptr;
+    QPushButton *m_pushButton1 = nullptr;
+    QPushButton *m_pushButton2 = nullptr;
+    QPushButton *m_pushButton3 = nullptr;
+    QPushButton *m_pushButton4 = nullptr;
+    QPushButton *m_pushButton5 = nullptr;
+    QPushButton *m_pushButton6 = nullptr;
+    QGroupBox *m_frame1 = nullptr;
+    QGroupBox *m_frame3 = nullptr;
+    QRadioButton *m_option1 = nullptr;
+    QRadioButton *m_option2 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    CaptionProgressBar *m_progressBar = nullptr;
+    QLabel *m_creator = nullptr;
+};
+
+} // namespace folivane

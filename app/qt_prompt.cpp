@@ -1,0 +1,79 @@
+#include "app/qt_prompt.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace folivane {
+
+QString DisplayText(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+QStringList DialogFilters(const QStringList &filters)
+{
+    // "*.*" only as a whole pattern: between "(" or a blank or ";" and ")" or a blank or ";".
+    static const QRegularExpression anyFile(QStringLiteral("(?<=[(\\s;])\\*\\.\\*(?=[)\\s;])"));
+    QStringList out;
+    out.reserve(filters.size());
+    for (QString filter : filters)
+        out << filter.replace(anyFile, QStringLiteral("*"));
+    return out;
+}
+
+void QtPrompt::message(const QString &text, const QString &title, Icon icon)
+{
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, DisplayText(text),
+                    QMessageBox::Ok, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool QtPrompt::askYesNo(const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, DisplayText(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompt::input(const QString &text, const QString &title, const QString &proposed)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(m_parent, title, DisplayText(text), QLineEdit::Normal, proposed, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+QStringList QtPrompt::openFiles(const OpenFilesRequest &request)
+{
+    QFileDialog dialog(m_parent, request.title, request.startFolder);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList filters = DialogFilters(request.filters);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.front());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtPrompt::browseForFolder(const QString &prompt, const QString &initialFolder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, prompt, initialFolder, QFileDialog::ShowDirsOnly);
+}
+
+void QtPrompt::openExternally(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace folivane
