@@ -1,0 +1,171 @@
+#include "common/app_title.h"
+#include "common/settings_store.h"
+#include "filelist/add_folder.h"
+#include "filelist/file_list_view.h"
+
+#include "fixtures.h"
+#include "support/scripted_prompt.h"
+
+#include <QTest>
+
+using namespace folivane;
+using folivane::testing::FakeWindowPointer;
+using folivane::testing::ScriptedPrompt;
+using folivane::testing::Tree;
+
+class TestAddFolder : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        Tree tree;
+        QTemporaryDir settingsDir;
+        SettingsStore settings{settingsDir.filePath(QStringLiteral("folivane.ini"))};
+        ScriptedPrompt prompt;
+        FakeWindowPointer pointer;
+        FileListView view;
+
+        void click() { PushButton4_Click(prompt, settings, pointer, view); }
+        // Entries relative to the tree's root.
+        QStringList entries() const
+        {
+            QStringList out;
+            for (int i = 1; i <= view.count(); ++i)
+                out.append(view.entryText(i).mid(tree.root().size() + 1));
+            return out;
+        }
+        QStringList kinds() const
+        {
+            QStringList out;
+            for (const auto &a : prompt.asked)
+                out.append(a.kind);
+            return out;
+        }
+    };
+
+    // A small tree holding each kind of name the folder rules treat apart.
+    static void fill(const Tree &tree)
+    {
+        tree.file(QStringLiteral("b.doc"));
+        tree.file(QStringLiteral("a.doc"));
+        tree.file(QStringLiteral("~$a.doc"));                     // Office lock file
+        tree.file(QStringLiteral(".writable.doc"));               // hidden + archive
+        tree.file(QStringLiteral(".readonly.doc"), false);        // hidden + read-only + archive
+        tree.file(QStringLiteral("notes.txt"));
+        tree.file(QStringLiteral("README"));
+        tree.file(QStringLiteral("sub/c.doc"));
+        tree.file(QStringLiteral("sub/deep/D.DOC"));
+        tree.file(QStringLiteral("z/e.doc"));
+        tree.file(QStringLiteral("bad\001name/hidden-away.doc")); // not entered
+        tree.folder(QStringLiteral("sub/deep"));
+        tree.link(QStringLiteral("sub/deep/back"), tree.root()); // a loop
+    }
+
+private slots:
+    void initTestCase() { SetApplicationTitle(QStringLiteral("Folivane")); }
+
+    void stopsAtTheExtensionPrompt_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancel") << true;
+        QTest::newRow("empty answer") << false;
+    }
+    void stopsAtTheExtensionPrompt()
+    {
+        QFETCH(bool, cancel);
+        Fixture f;
+        f.prompt.inputAnswers.push_back(cancel ? std::nullopt : std::optional<QString>(QString()));
+        f.click();
+        QCOMPARE(f.kinds(), QStringList{QStringLiteral("input")});
+        QCOMPARE(f.prompt.asked.front().text,
+                 QStringLiteral("Enter file extension to load:\r\r"
+                                "(* for all files, txt for all txt files, doc for all doc files, etc.)"));
+        QCOMPARE(f.prompt.asked.front().title, QStringLiteral("Folivane"));
+        QCOMPARE(f.prompt.lastProposed, QStringLiteral("doc"));
+        QVERIFY(!f.settings.value(QStringLiteral("Extension")));
+        QVERIFY(!f.settings.value(QStringLiteral("LastFolder")));
+        QVERIFY(f.pointer.history.isEmpty());
+    }
+
+    void folderCancelKeepsTheExtension()
+    {
+        Fixture f;
+        f.settings.SaveSetting(QStringLiteral("Extension"), QStringLiteral("rtf"));
+        f.settings.SaveSetting(QStringLiteral("LastFolder"), QStringLiteral("/srv/docs"));
+        f.prompt.inputAnswers.push_back(QStringLiteral("txt"));
+        f.click();
+        QCOMPARE(f.prompt.lastProposed, QStringLiteral("rtf"));
+        QCOMPARE(f.kinds(), (QStringList{QStringLiteral("input"), QStringLiteral("browse")}));
+        QCOMPARE(f.prompt.asked.back().text, QStringLiteral("Please select folder:"));
+        QCOMPARE(f.prompt.asked.back().title, QStringLiteral("/srv/docs")); // the initial folder
+        QCOMPARE(f.settings.GetSetting(QStringLiteral("Extension"), {}), QStringLiteral("txt"));
+        QCOMPARE(f.settings.GetSetting(QStringLiteral("LastFolder"), {}), QStringLiteral("/srv/docs"));
+        QCOMPARE(f.view.count(), 0);
+        QVERIFY(f.pointer.history.isEmpty());
+    }
+
+    void addsTheTreeBreadthFirst_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("doc") << "doc"
+                             << QStringList{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "z/e.doc", "sub/deep/D.DOC"};
+        QTest::newRow("letters in any case") << "DoC"
+                                             << QStringList{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "z/e.doc",
+                                                            "sub/deep/D.DOC"};
+        QTest::newRow("txt") << "txt" << QStringList{"notes.txt"};
+        QTest::newRow("every file") << "*"
+                                    << QStringList{".readonly.doc", "a.doc", "b.doc", "notes.txt", "README",
+                                                   "sub/c.doc", "z/e.doc", "sub/deep/D.DOC"};
+        QTest::newRow("nothing matches") << "pdf" << QStringList{};
+    }
+    void addsTheTreeBreadthFirst()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QStringList, entries);
+        Fixture f;
+        fill(f.tree);
+        f.prompt.inputAnswers.push_back(extension);
+        f.prompt.folderAnswers.push_back(f.tree.root());
+        f.click();
+        QCOMPARE(f.entries(), entries);
+        QCOMPARE(f.settings.GetSetting(QStringLiteral("Extension"), {}), extension);
+        QCOMPARE(f.settings.GetSetting(QStringLiteral("LastFolder"), {}), f.tree.root());
+        QCOMPARE(f.pointer.history, (QList<PointerCode>{PointerCode::Hourglass, PointerCode::Default}));
+        QVERIFY(f.prompt.errorReports().isEmpty());
+    }
+
+    void sameFolderTwiceAddsEverythingTwice()
+    {
+        Fixture f;
+        f.tree.file(QStringLiteral("a.doc"));
+        for (int i = 0; i < 2; ++i) {
+            f.prompt.inputAnswers.push_back(QStringLiteral("doc"));
+            f.prompt.folderAnswers.push_back(f.tree.root());
+            f.click();
+        }
+        QCOMPARE(f.entries(), (QStringList{"a.doc", "a.doc"}));
+    }
+
+    void failedStepsAreReportedAndTheAddGoesOn()
+    {
+        Fixture f;
+        f.tree.file(QStringLiteral("a.doc"));
+        // A settings file whose folder is a plain file cannot be written.
+        const QString blocker = f.settingsDir.filePath(QStringLiteral("not-a-folder"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        SettingsStore broken(blocker + QStringLiteral("/folivane.ini"));
+        f.prompt.inputAnswers.push_back(QStringLiteral("doc"));
+        f.prompt.folderAnswers.push_back(f.tree.root());
+        PushButton4_Click(f.prompt, broken, f.pointer, f.view);
+
+        const QStringList reports = f.prompt.errorReports();
+        QCOMPARE(reports.size(), 2);
+        QVERIFY(reports[0].contains(QStringLiteral("\r\nin Folivane2021/08/31.Form1.PushButton4_Click at line 100\r\r")));
+        QVERIFY(reports[1].contains(QStringLiteral("\r\nin Folivane2021/08/31.Form1.PushButton4_Click at line 334\r\r")));
+        QCOMPARE(f.entries(), QStringList{"a.doc"});
+        QCOMPARE(f.pointer.current, PointerCode::Default);
+    }
+};
+
+QTEST_MAIN(TestAddFolder)
+#include "test_add_folder.moc"
