@@ -1,0 +1,132 @@
+#include "filelist/file_list_view.h"
+
+#include "fixtures.h"
+#include "support/scripted_prompt.h"
+
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+using namespace folivane;
+using folivane::testing::FakeWindowPointer;
+using folivane::testing::ScriptedPrompt;
+using folivane::testing::Tree;
+
+class TestFileDrop : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        Tree tree;
+        ScriptedPrompt prompt;
+        FakeWindowPointer pointer;
+        FileListView view;
+        Fixture()
+        {
+            view.setPrompt(&prompt);
+            view.setWindowPointer(&pointer);
+            view.addColumn(QStringLiteral(" Word File(s)"));
+            view.resize(400, 200);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+            tree.file(QStringLiteral("one/b.doc"));
+            tree.file(QStringLiteral("one/a.pdf"));
+            tree.file(QStringLiteral("one/~$b.doc"));
+            tree.file(QStringLiteral("one/.writable"));
+            tree.file(QStringLiteral("one/.readonly"), false);
+            tree.file(QStringLiteral("one/sub/c.txt"));
+            tree.file(QStringLiteral("two/d.doc"));
+            tree.file(QStringLiteral("~$loose.doc"));
+            tree.file(QStringLiteral("loose.pdf"));
+        }
+        QStringList entries() const
+        {
+            QStringList out;
+            for (int i = 1; i <= view.count(); ++i)
+                out.append(view.entryText(i).mid(tree.root().size() + 1));
+            return out;
+        }
+        // Sends one drag event to the list; returns whether the list would take the drop.
+        bool send(QEvent::Type type, const QMimeData &data)
+        {
+            const QPoint at(20, 20);
+            bool accepted = false;
+            if (type == QEvent::DragEnter) {
+                QDragEnterEvent e(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(view.viewport(), &e);
+                accepted = e.isAccepted();
+            } else if (type == QEvent::DragMove) {
+                QDragMoveEvent e(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(view.viewport(), &e);
+                accepted = e.isAccepted();
+            } else {
+                QDropEvent e(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(view.viewport(), &e);
+                accepted = e.isAccepted();
+            }
+            return accepted;
+        }
+        QList<QUrl> urls(const QStringList &relative) const
+        {
+            QList<QUrl> out;
+            for (const QString &r : relative)
+                out.append(QUrl::fromLocalFile(tree.path(r)));
+            return out;
+        }
+    };
+
+private slots:
+    void dropsAddFilesAndFolderTrees_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList one{"one/.readonly", "one/a.pdf", "one/b.doc", "one/sub/c.txt"};
+        QTest::newRow("files as they are") << QStringList{"loose.pdf", "~$loose.doc"}
+                                           << QStringList{"loose.pdf", "~$loose.doc"};
+        QTest::newRow("a folder, every type") << QStringList{"one"} << one;
+        QTest::newRow("two folders in drop order") << QStringList{"two", "one"} << QStringList{"two/d.doc"} + one;
+        QTest::newRow("a folder and a file") << QStringList{"one", "loose.pdf"} << one + QStringList{"loose.pdf"};
+    }
+    void dropsAddFilesAndFolderTrees()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, entries);
+        Fixture f;
+        QMimeData data;
+        data.setUrls(f.urls(dropped));
+        QVERIFY(f.send(QEvent::DragEnter, data));
+        QVERIFY(f.send(QEvent::DragMove, data));
+        QVERIFY(f.send(QEvent::Drop, data));
+        QTRY_COMPARE(f.entries(), entries);
+        QVERIFY(!f.pointer.history.contains(PointerCode::Hourglass));
+        QVERIFY(f.prompt.asked.isEmpty());
+    }
+
+    void otherDataIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text") << "text";
+        QTest::newRow("image") << "image";
+        QTest::newRow("web address") << "web";
+    }
+    void otherDataIsRefused()
+    {
+        QFETCH(QString, kind);
+        Fixture f;
+        QMimeData data;
+        if (kind == u"text")
+            data.setText(f.tree.path(QStringLiteral("loose.pdf")));
+        else if (kind == u"image")
+            data.setImageData(QImage(4, 4, QImage::Format_RGB32));
+        else
+            data.setUrls({QUrl(QStringLiteral("https://example.org/a.doc"))});
+        QVERIFY(!f.send(QEvent::DragEnter, data));
+        QVERIFY(!f.send(QEvent::DragMove, data));
+        QVERIFY(!f.send(QEvent::Drop, data));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.view.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestFileDrop)
+#include "test_file_drop.moc"
