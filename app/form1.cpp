@@ -8,6 +8,9 @@
 #include "common/prompt.h"
 #include "common/settings_store.h"
 #include "convert/shutdown.h"
+#include "filelist/add_files.h"
+#include "filelist/add_folder.h"
+#include "filelist/clear_list.h"
 #include "filelist/file_list_view.h"
 
 #include <QCloseEvent>
@@ -41,9 +44,6 @@ QFont Arial(qreal points)
     font.setBold(true);
     return font;
 }
-
-const QString kListToolTip = QStringLiteral(
-    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal full names.");
 
 } // namespace
 
@@ -97,7 +97,8 @@ void Form1::buildControls()
 
     m_list = new FileListView(this);
     m_list->setGeometry(Twips(120, 120, 7800, 2535));
-    m_list->setToolTip(kListToolTip);
+    m_list->setWindowPointer(this);
+    m_list->setPrompt(m_env.prompt);
 
     m_pushButton1 = button(this, "PushButton1", QStringLiteral("Add Word File(s)"), Twips(120, 2750, 3840, 405));
     m_pushButton4 = button(this, "PushButton4", QStringLiteral("Add All Word Files In Folder"), Twips(4080, 2750, 3840, 405));
@@ -156,6 +157,10 @@ void Form1::buildControls()
     connect(m_option1, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_option2, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(m_pushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(*m_env.prompt, *m_list); });
+    connect(m_pushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(*m_env.prompt, *this, *m_list); });
+    connect(m_pushButton4, &QPushButton::clicked, this,
+            [this] { PushButton4_Click(*m_env.prompt, *m_env.settings, *this, *m_list); });
     connect(m_pushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
     connect(m_pushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
     connect(m_pushButton2, &QPushButton::clicked, this, [this] { m_batchRun->PushButton2_Click(); });

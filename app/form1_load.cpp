@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -58,12 +57,10 @@ void Form1::Form_Load()
     proc.step(110, captureWhenUnrecorded);
     proc.step(130, captureWhenUnrecorded);
     proc.step(132, [&] {
-        m_list->setColumnCount(1);
-        m_list->setHeaderLabels({QStringLiteral(" Word File(s)")});
+        m_list->addColumn(QStringLiteral(" Word File(s)"));
     });
     proc.step(134, [&] {
-        m_list->header()->setStretchLastSection(false);
-        m_list->setColumnWidth(0, 7000 / 15);
+        m_list->setColumnWidthTwips(0, 7000);
     });
     proc.step(136, [&] {
         // The default is worked out first: without a desktop folder the step fails even when a
@@ -84,9 +81,12 @@ void Form1::setOptionFromSetting(QRadioButton *option, const QString &key, const
 {
     const bool selected = SettingsStore::ToBoolean(m_env.settings->GetSetting(key, defaultValue));
     if (selected) {
-        // Selecting runs the click handling; clearing does not.
+        // Selecting runs the click handling, as a click would; a button that is already selected
+        // does not change, and clearing runs nothing.
+        const bool changes = !option->isChecked();
         option->setChecked(true);
-        Option_Click();
+        if (changes)
+            Option_Click();
         return;
     }
     // Clearing a button of an exclusive pair is only allowed outside the pair.

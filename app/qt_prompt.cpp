@@ -1,10 +1,12 @@
 #include "app/qt_prompt.h"
 
+#include "filelist/add_files.h"
+#include "filelist/browse_for_folder.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QRegularExpression>
 
 namespace folivane {
 
@@ -13,17 +15,6 @@ QString DisplayText(const QString &text)
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(u'\r', u'\n');
-    return out;
-}
-
-QStringList DialogFilters(const QStringList &filters)
-{
-    // "*.*" only as a whole pattern: between "(" or a blank or ";" and ")" or a blank or ";".
-    static const QRegularExpression anyFile(QStringLiteral("(?<=[(\\s;])\\*\\.\\*(?=[)\\s;])"));
-    QStringList out;
-    out.reserve(filters.size());
-    for (QString filter : filters)
-        out << filter.replace(anyFile, QStringLiteral("*"));
     return out;
 }
 
@@ -57,7 +48,7 @@ QStringList QtPrompt::openFiles(const OpenFilesRequest &request)
     QFileDialog dialog(m_parent, request.title, request.startFolder);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    const QStringList filters = DialogFilters(request.filters);
+    const QStringList filters = QtFileDialogFilters(request.filters);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.front());
@@ -68,7 +59,7 @@ QStringList QtPrompt::openFiles(const OpenFilesRequest &request)
 
 QString QtPrompt::browseForFolder(const QString &prompt, const QString &initialFolder)
 {
-    return QFileDialog::getExistingDirectory(m_parent, prompt, initialFolder, QFileDialog::ShowDirsOnly);
+    return BrowseForFolderDialog(m_parent, prompt, initialFolder);
 }
 
 void QtPrompt::openExternally(const QUrl &url)

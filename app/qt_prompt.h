@@ -27,8 +27,5 @@ private:
 
 // Message texts break lines the old way ("\r\n", and "\r" alone); a Qt label wants "\n".
 QString DisplayText(const QString &text);
-// File dialog filters as Qt needs them: a "*.*" pattern becomes "*", so that names without
-// a dot are shown as well.
-QStringList DialogFilters(const QStringList &filters);
 
 } // namespace folivane

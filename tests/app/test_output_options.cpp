@@ -1,0 +1,119 @@
+#include "form_fixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace folivane;
+using folivane::testing::FormFixture;
+
+class TestOutputOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void radioButtons()
+    {
+        FormFixture f;
+        f.load();
+        auto *option1 = f.child<QRadioButton>("Option1");
+        auto *option2 = f.child<QRadioButton>("Option2");
+        auto *text1 = f.child<QLineEdit>("Text1");
+        auto *browse = f.child<QPushButton>("PushButton6");
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+
+        QTest::mouseClick(option2, Qt::LeftButton);
+        QVERIFY(option2->isChecked() && !option1->isChecked());
+        QCOMPARE(f.stored("Option1"), QStringLiteral("False"));
+        QCOMPARE(f.stored("Option2"), QStringLiteral("True"));
+        QVERIFY(!text1->isEnabled());
+        QVERIFY(!browse->isEnabled());
+        QCOMPARE(text1->text(), QStringLiteral("/home/tester/Desktop/"));
+
+        QTest::mouseClick(option1, Qt::LeftButton);
+        QVERIFY(option1->isChecked() && !option2->isChecked());
+        QCOMPARE(f.stored("Option1"), QStringLiteral("True"));
+        QCOMPARE(f.stored("Option2"), QStringLiteral("False"));
+        QVERIFY(text1->isEnabled());
+        QVERIFY(browse->isEnabled());
+        QCOMPARE(text1->text(), QStringLiteral("/home/tester/Desktop/"));
+        QVERIFY(f.prompt.asked.isEmpty());
+    }
+
+    void bothClearedUntilAClick()
+    {
+        FormFixture f;
+        f.store("Option1", QStringLiteral("False"));
+        f.store("Option2", QStringLiteral("False"));
+        f.load();
+        auto *option1 = f.child<QRadioButton>("Option1");
+        QVERIFY(!option1->isChecked() && !f.child<QRadioButton>("Option2")->isChecked());
+        QVERIFY(!f.child<QGroupBox>("Frame3")->isEnabled());
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QTest::mouseClick(option1, Qt::LeftButton);
+        QVERIFY(option1->isChecked());
+        QVERIFY(f.child<QGroupBox>("Frame3")->isEnabled());
+        QCOMPARE(f.stored("Option1"), QStringLiteral("True"));
+    }
+
+    void typingStoresEveryChange()
+    {
+        FormFixture f;
+        f.load();
+        auto *text1 = f.child<QLineEdit>("Text1");
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        text1->setFocus();
+        text1->selectAll();
+        QTest::keyClick(text1, Qt::Key_Delete);
+        QCOMPARE(f.stored("Text1"), QString()); // present and empty
+        QStringList seen;
+        for (QChar c : QStringLiteral("/Out")) {
+            QTest::keyClicks(text1, QString(c));
+            seen << f.stored("Text1").value_or(QStringLiteral("<absent>"));
+        }
+        QCOMPARE(seen, (QStringList{"/", "/O", "/Ou", "/Out"}));
+        QVERIFY(f.prompt.asked.isEmpty());
+    }
+
+    void browse_data()
+    {
+        QTest::addColumn<QString>("lastFolder"); // "-": absent
+        QTest::addColumn<QString>("answer");     // "": cancelled
+        QTest::addColumn<QString>("expectedText");
+        QTest::newRow("cancel changes nothing") << "/srv/docs" << "" << "/home/tester/Desktop/";
+        QTest::newRow("folder gets a slash") << "/srv/docs" << "/data/My Images" << "/data/My Images/";
+        QTest::newRow("root stays one slash") << "-" << "/" << "/";
+    }
+    void browse()
+    {
+        QFETCH(QString, lastFolder);
+        QFETCH(QString, answer);
+        QFETCH(QString, expectedText);
+        FormFixture f;
+        if (lastFolder != u"-")
+            f.store("LastFolder", lastFolder);
+        f.load();
+        f.prompt.folderAnswers.push_back(answer);
+        f.child<QPushButton>("PushButton6")->click();
+
+        QCOMPARE(f.prompt.asked.size(), 1);
+        QCOMPARE(f.prompt.asked[0].kind, QStringLiteral("browse"));
+        QCOMPARE(f.prompt.asked[0].text, QStringLiteral("Please select folder:"));
+        // Starts where a folder was last added, not at the output folder.
+        QCOMPARE(f.prompt.asked[0].title, lastFolder == u"-" ? QString() : lastFolder);
+
+        QCOMPARE(f.child<QLineEdit>("Text1")->text(), expectedText);
+        QCOMPARE(f.stored("Text1"), expectedText);
+        QCOMPARE(f.stored("LastFolderDot"), answer.isEmpty() ? std::nullopt : std::optional<QString>(answer));
+        QCOMPARE(f.stored("LastFolder"), lastFolder == u"-" ? std::nullopt : std::optional<QString>(lastFolder));
+    }
+};
+
+QTEST_MAIN(TestOutputOptions)
+#include "test_output_options.moc"

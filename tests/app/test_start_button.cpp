@@ -1,0 +1,74 @@
+#include "app/is_installed.h"
+#include "filelist/file_list_view.h"
+#include "form_fixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace folivane;
+using folivane::testing::FormFixture;
+
+namespace {
+// A word processor the tester happens to have open must not stop the run.
+class RunWithoutGuard : public BatchRun {
+public:
+    using BatchRun::BatchRun;
+    bool WordOpenCancels() override { return false; }
+};
+} // namespace
+
+class TestStartButton : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void convertsTheListFromTheWindow()
+    {
+        if (!WordCanBeDriven())
+            QSKIP("The document engine cannot be started in this build.");
+        FormFixture f;
+        f.makeBatchRun = [](RunHost &host) { return std::make_unique<RunWithoutGuard>(host); };
+        f.load();
+        QVERIFY(f.ends.isEmpty());
+        QTemporaryDir out;
+        f.child<QLineEdit>("Text1")->setText(out.path() + u'/');
+        auto *list = f.form->listView();
+        list->addEntry(QStringLiteral(FOLIVANE_CORPUS_DIR "/mammoth__footnotes.docx"));
+        list->addEntry(QStringLiteral(FOLIVANE_CORPUS_DIR "/odftk__a4-hoch-und-quer.odt"));
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+
+        auto *start = f.child<QPushButton>("PushButton2");
+        auto *bar = f.child<QProgressBar>("ProgressBar1");
+        QStringList captionsSeen;
+        int secondPresses = 0;
+        // A press while the run works finds it running and does nothing.
+        QTimer::singleShot(0, this, [&] {
+            ++secondPresses;
+            start->click();
+            captionsSeen << bar->text();
+        });
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(secondPresses, 1);
+
+        QStringList dones;
+        for (const auto &box : f.prompt.asked)
+            dones << box.text;
+        QCOMPARE(dones, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
+                 (QStringList{"mammoth__footnotes_1.png", "odftk__a4-hoch-und-quer_1.png",
+                              "odftk__a4-hoch-und-quer_2.png"}));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
+        QCOMPARE(f.form->pointer(), PointerCode::Default);
+        QVERIFY(!f.form->batchRun().RunInProgress());
+    }
+};
+
+QTEST_MAIN(TestStartButton)
+#include "test_start_button.moc"
