@@ -9,22 +9,26 @@
 
 namespace folivane {
 
-int FileAttributes(const QString &path)
+FileFacts ExamineFile(const QString &path)
 {
+    FileFacts facts;
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
     if (path.isEmpty() || ::lstat(native.constData(), &st) != 0)
-        throw Failure(QStringLiteral("File not found: %1").arg(path), 53);
+        return facts;
+    facts.exists = true;
     int attributes = 0;
+    bool resolved = true;
     if (S_ISLNK(st.st_mode)) {
         attributes |= AttrReparsePoint;
         struct stat target;
-        if (::stat(native.constData(), &target) == 0)
+        resolved = ::stat(native.constData(), &target) == 0;
+        if (resolved)
             st = target;
     }
-    if (S_ISDIR(st.st_mode))
+    if (resolved && S_ISDIR(st.st_mode))
         attributes |= AttrDirectory;
-    else if (S_ISREG(st.st_mode))
+    else if (resolved && S_ISREG(st.st_mode))
         attributes |= AttrArchive;
     if (!(st.st_mode & S_IWUSR))
         attributes |= AttrReadOnly;
@@ -35,7 +39,18 @@ int FileAttributes(const QString &path)
     name = name.mid(name.lastIndexOf(kSeparator) + 1);
     if (name.startsWith(u'.') && name != u"." && name != u"..")
         attributes |= AttrHidden;
-    return attributes;
+
+    facts.opensAsFile = resolved && S_ISREG(st.st_mode);
+    facts.attributes = attributes;
+    return facts;
+}
+
+int FileAttributes(const QString &path)
+{
+    const FileFacts facts = ExamineFile(path);
+    if (!facts.exists)
+        throw Failure(QStringLiteral("File not found: %1").arg(path), 53);
+    return facts.attributes;
 }
 
 bool IsRootFolder(const QString &path)

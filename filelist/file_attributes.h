@@ -20,6 +20,15 @@ enum FileAttribute : int {
 // bits of its target. Throws Failure when the path does not exist.
 int FileAttributes(const QString &path);
 
+// What the folder rules ask of one path, found with a single look at the file system:
+// whether it exists, whether it opens as a file (see FileCanBeOpened) and its attributes.
+struct FileFacts {
+    bool exists = false;
+    bool opensAsFile = false;
+    int attributes = 0;
+};
+FileFacts ExamineFile(const QString &path);
+
 // True for the root folder, written with one or more "/".
 bool IsRootFolder(const QString &path);
 

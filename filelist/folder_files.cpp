@@ -21,7 +21,9 @@ void AppendFolderSetFiles(const QStringList &folders, const QString &pattern, Pr
             QString path;
             proc.step(126, [&] { path = folder + kSeparator + name; });
             proc.step(128, [&] {
-                if (FileCanBeOpened(path) && FileAttributes(path) != (AttrHidden | AttrArchive))
+                // One look answers both tests: it opens as a file, and is not a writable dot-file.
+                const FileFacts facts = ExamineFile(path);
+                if (facts.opensAsFile && facts.attributes != (AttrHidden | AttrArchive))
                     append(NormalizeSlashes(path));
             });
         }
