@@ -28,12 +28,19 @@ struct EngineOptions {
     QString workerExecutable;      // empty: folivane-engine beside the running executable
     int dpi = 96;                  // page pictures' resolution
     int requestTimeoutSeconds = 120; // a request that takes longer kills the worker
+    bool keepWorkerWarm = true;    // reuse the worker for the next document of a run
+    int documentsPerWorker = 50;   // then it is replaced, so that its memory cannot keep growing
 };
 void SetEngineOptions(const EngineOptions &options);
 EngineOptions CurrentEngineOptions();
 
 class Application;
 class Session; // engine connection, private to the implementation
+namespace testing {
+qint64 EnginePid(const Application &app);
+void MakeEngineHangOnNextRequest(Application &app);
+void MakeEngineCrashOnNextRequest(Application &app);
+} // namespace testing
 
 class WordParagraph {
 public:
@@ -152,6 +159,9 @@ public:
 private:
     friend std::unique_ptr<Application> CreateApplication();
     friend std::unique_ptr<Application> GetRunningApplication();
+    friend qint64 testing::EnginePid(const Application &);
+    friend void testing::MakeEngineHangOnNextRequest(Application &);
+    friend void testing::MakeEngineCrashOnNextRequest(Application &);
     explicit Application(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
     std::shared_ptr<Session> m_session; // null for a running instance found by the lookup
 };
@@ -161,7 +171,19 @@ std::unique_ptr<Application> CreateApplication();
 // The word processor the user already has running (not one of ours). Throws Failure when none runs.
 std::unique_ptr<Application> GetRunningApplication();
 
-// Ends every warm worker process now (at exit, and in tests).
+// Ends every worker process now (at exit, and in tests).
 void ShutdownEngines();
+
+// For tests and the benchmark only.
+namespace testing {
+// The worker process behind an application created by CreateApplication; -1 for none.
+qint64 EnginePid(const Application &app);
+// The worker answers the next request never (hang) or dies on it (crash). Needs the worker to run
+// with FOLIVANE_ENGINE_TEST_HOOKS=1 in its environment.
+void MakeEngineHangOnNextRequest(Application &app);
+void MakeEngineCrashOnNextRequest(Application &app);
+// Worker processes of this program that are still running.
+int LiveEngineCount();
+} // namespace testing
 
 } // namespace folivane::word

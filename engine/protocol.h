@@ -1,0 +1,159 @@
+#pragma once
+
+// The conversation between the automation client (convert/) and the document-engine worker
+// (folivane-engine). Plain C++ on both sides: the worker links neither Qt nor LibreOffice.
+//
+// Every message is a frame: a 4-byte little-endian length, then that many bytes. A request
+// starts with its operation byte; a response starts with a status byte (Ok or Failed) and, when
+// it failed, holds one text: the sentence the user sees, and may hold one more byte: 1 when the
+// worker should be replaced before the next document (LibreOfficeKit gave up on a load). The worker sends one unasked response
+// when it has started (Ready, or Failed with the reason it could not start).
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace folivane::engine {
+
+// The worker reads requests on this descriptor and writes responses on the next one.
+inline constexpr int kRequestFd = 3;
+inline constexpr int kResponseFd = 4;
+// A frame larger than this is a broken conversation, not a page.
+inline constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
+
+enum class Op : std::uint8_t {
+    Open = 1,          // text path -> nothing
+    Repaginate = 2,    // -> i32 pages (layout brought up to date)
+    PageCount = 3,     // -> i32 pages of the current layout
+    Paragraphs = 4,    // -> i32 n, then n x (f64 left, f64 right) in points
+    SetIndent = 5,     // i32 paragraph, u8 side (0 left, 1 right), f64 points -> nothing
+    GetPageFit = 6,    // -> i32
+    SetPageFit = 7,    // i32 -> nothing
+    PageText = 8,      // i32 first page, i32 last page (1-based, inclusive) -> text
+    RenderPage = 9,    // i32 page (1-based), i32 dpi -> i32 width, i32 height, bytes RGB rows
+    CloseDocument = 10,// -> nothing (changes discarded)
+    Quit = 11,         // -> nothing, then the worker ends
+    // Only honoured when the worker runs with FOLIVANE_ENGINE_TEST_HOOKS=1.
+    TestHangNext = 200, // the next request never gets an answer
+    TestCrashNext = 201,// the worker dies on the next request
+};
+
+enum class Status : std::uint8_t { Ok = 0, Failed = 1, Ready = 2 };
+
+enum class Side : std::uint8_t { Left = 0, Right = 1 };
+
+// Builds a message.
+class Writer {
+public:
+    Writer &u8(std::uint8_t v) { m_buf.push_back(static_cast<char>(v)); return *this; }
+    Writer &i32(std::int32_t v) { return raw(&v, sizeof v); }
+    Writer &f64(double v) { return raw(&v, sizeof v); }
+    Writer &text(std::string_view s) { u32(static_cast<std::uint32_t>(s.size())); return raw(s.data(), s.size()); }
+    Writer &bytes(const void *p, std::size_t n) { u32(static_cast<std::uint32_t>(n)); return raw(p, n); }
+    Writer &op(Op o) { return u8(static_cast<std::uint8_t>(o)); }
+    Writer &status(Status s) { return u8(static_cast<std::uint8_t>(s)); }
+    const std::string &data() const { return m_buf; }
+    std::string &data() { return m_buf; }
+    // Room for a large payload written in place (pixels): returns its start.
+    char *reserveBytes(std::size_t n)
+    {
+        u32(static_cast<std::uint32_t>(n));
+        const std::size_t at = m_buf.size();
+        m_buf.resize(at + n);
+        return m_buf.data() + at;
+    }
+
+private:
+    Writer &u32(std::uint32_t v) { return raw(&v, sizeof v); }
+    Writer &raw(const void *p, std::size_t n)
+    {
+        m_buf.append(static_cast<const char *>(p), n);
+        return *this;
+    }
+    std::string m_buf;
+};
+
+// Reads a message; throws std::runtime_error when it is shorter than its fields.
+class Reader {
+public:
+    explicit Reader(std::string_view data) : m_data(data) {}
+    std::uint8_t u8() { std::uint8_t v; raw(&v, 1); return v; }
+    std::int32_t i32() { std::int32_t v; raw(&v, sizeof v); return v; }
+    double f64() { double v; raw(&v, sizeof v); return v; }
+    std::string text() { const std::string_view v = view(); return std::string(v); }
+    // A view into the message (text or bytes field).
+    std::string_view view()
+    {
+        std::uint32_t n;
+        raw(&n, sizeof n);
+        if (n > m_data.size() - m_pos)
+            throw std::runtime_error("short message");
+        const std::string_view v = m_data.substr(m_pos, n);
+        m_pos += n;
+        return v;
+    }
+    Op op() { return static_cast<Op>(u8()); }
+    Status status() { return static_cast<Status>(u8()); }
+
+private:
+    void raw(void *p, std::size_t n)
+    {
+        if (n > m_data.size() - m_pos)
+            throw std::runtime_error("short message");
+        std::memcpy(p, m_data.data() + m_pos, n);
+        m_pos += n;
+    }
+    std::string_view m_data;
+    std::size_t m_pos = 0;
+};
+
+// Blocking frame I/O for the worker side (the client has its own, with a deadline).
+inline bool WriteAll(int fd, const char *p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+inline bool ReadAll(int fd, char *p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = ::read(fd, p, n);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+inline bool WriteFrame(int fd, const std::string &payload)
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(payload.size());
+    return WriteAll(fd, reinterpret_cast<const char *>(&n), sizeof n) && WriteAll(fd, payload.data(), payload.size());
+}
+
+inline bool ReadFrame(int fd, std::string &payload)
+{
+    std::uint32_t n = 0;
+    if (!ReadAll(fd, reinterpret_cast<char *>(&n), sizeof n) || n > kMaxFrame)
+        return false;
+    payload.resize(n);
+    return ReadAll(fd, payload.data(), n);
+}
+
+} // namespace folivane::engine

@@ -1,0 +1,376 @@
+// The worker's in-process UNO side: see uno_bridge.h.
+
+#include "engine/uno_bridge.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/view/DocumentZoomType.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace folivane::engine {
+namespace {
+
+std::string Utf8(const rtl::OUString &s) { return std::string(rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8).getStr()); }
+rtl::OUString U(const std::string &s) { return rtl::OStringToOUString(rtl::OString(s.c_str()), RTL_TEXTENCODING_UTF8); }
+
+constexpr double kHundredthMmPerPoint = 2540.0 / 72.0;
+
+// What printing does not show, turned off in the view (names of Writer's view settings).
+constexpr const char *kNonPrintingViewSettings[] = {
+    "ShowTextBoundaries", "ShowTableBoundaries", "ShowTextFieldBackground", "ShowIndexMarkBackground",
+    "ShowFootnoteBackground", "ShowParaBreaks", "ShowSoftHyphens", "ShowSpaces", "ShowProtectedSpaces",
+    "ShowTabstops", "ShowBreaks", "ShowFieldCommands", "ShowAnnotations", "ShowChangesInMargin",
+    "ShowOnlineLayout", "IsRasterVisible",
+};
+
+struct Paragraph {
+    Reference<css::beans::XPropertySet> props;
+    Reference<css::text::XTextRange> range;
+    int firstPage = 0; // 0: not known yet
+    int lastPage = 0;
+};
+
+class Bridge final : public UnoBridge {
+public:
+    explicit Bridge(Reference<css::uno::XComponentContext> context) : m_context(std::move(context)) {}
+
+    DetectedType detectType(const std::string &fileUrl) override
+    {
+        DetectedType result;
+        try {
+            auto factory = m_context->getServiceManager();
+            Reference<css::document::XTypeDetection> detection(
+                factory->createInstanceWithContext("com.sun.star.document.TypeDetection", m_context), UNO_QUERY_THROW);
+            Sequence<css::beans::PropertyValue> descriptor(1);
+            descriptor.getArray()[0].Name = "URL";
+            descriptor.getArray()[0].Value <<= U(fileUrl);
+            const rtl::OUString type = detection->queryTypeByDescriptor(descriptor, true);
+            if (type.isEmpty())
+                return result;
+            result.recognized = true;
+            result.typeName = Utf8(type);
+            Reference<css::container::XNameAccess> types(detection, UNO_QUERY_THROW);
+            rtl::OUString filter;
+            Sequence<css::beans::PropertyValue> typeProps;
+            if (types->getByName(type) >>= typeProps) {
+                for (const auto &p : typeProps) {
+                    rtl::OUString v;
+                    if (p.Name == "PreferredFilter" && (p.Value >>= v))
+                        filter = v;
+                    else if (p.Name == "UIName" && (p.Value >>= v))
+                        result.uiName = Utf8(v);
+                }
+            }
+            // The descriptor may name the filter that deep detection settled on.
+            for (const auto &p : std::as_const(descriptor)) {
+                rtl::OUString v;
+                if (p.Name == "FilterName" && (p.Value >>= v) && !v.isEmpty())
+                    filter = v;
+            }
+            if (!filter.isEmpty()) {
+                Reference<css::container::XNameAccess> filters(
+                    factory->createInstanceWithContext("com.sun.star.document.FilterFactory", m_context), UNO_QUERY_THROW);
+                Sequence<css::beans::PropertyValue> filterProps;
+                if (filters->hasByName(filter) && (filters->getByName(filter) >>= filterProps)) {
+                    for (const auto &p : filterProps) {
+                        rtl::OUString v;
+                        if (p.Name == "DocumentService" && (p.Value >>= v))
+                            result.documentService = Utf8(v);
+                    }
+                }
+            }
+            result.plainText = type == "generic_Text" || type == "writer_Text" || type.startsWith("writer_Text_encoded");
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not examine the file (" + Utf8(e.Message) + ").");
+        }
+        return result;
+    }
+
+    void attach() override
+    {
+        detach();
+        try {
+            Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(m_context);
+            Reference<css::container::XEnumerationAccess> components(desktop->getComponents(), UNO_QUERY_THROW);
+            Reference<css::container::XEnumeration> e = components->createEnumeration();
+            while (e->hasMoreElements()) {
+                Reference<css::text::XTextDocument> doc(e->nextElement(), UNO_QUERY);
+                if (doc.is())
+                    m_document = doc; // the worker holds one document at a time
+            }
+            if (!m_document.is())
+                throw std::runtime_error("LibreOffice did not open the file as a text document.");
+            Reference<css::frame::XModel> model(m_document, UNO_QUERY_THROW);
+            m_controller = model->getCurrentController();
+            if (!m_controller.is())
+                throw std::runtime_error("LibreOffice opened the document without a view.");
+            Reference<css::view::XViewSettingsSupplier> vs(m_controller, UNO_QUERY_THROW);
+            m_viewSettings = vs->getViewSettings();
+            Reference<css::beans::XPropertySetInfo> info = m_viewSettings->getPropertySetInfo();
+            for (const char *name : kNonPrintingViewSettings) {
+                const rtl::OUString n = rtl::OUString::createFromAscii(name);
+                if (info->hasPropertyByName(n)) {
+                    try {
+                        m_viewSettings->setPropertyValue(n, Any(false));
+                    } catch (const css::uno::Exception &) {
+                        // A setting this version does not allow changing: what it shows stays.
+                    }
+                }
+            }
+            Reference<css::text::XTextViewCursorSupplier> cs(m_controller, UNO_QUERY_THROW);
+            m_viewCursor = cs->getViewCursor();
+            m_pageCursor.set(m_viewCursor, UNO_QUERY_THROW);
+        } catch (const css::uno::Exception &e) {
+            detach();
+            throw std::runtime_error("LibreOffice could not prepare the document (" + Utf8(e.Message) + ").");
+        }
+    }
+
+    void detach() override
+    {
+        m_paragraphs.clear();
+        m_pagesKnown = false;
+        m_pageCursor.clear();
+        m_viewCursor.clear();
+        m_viewSettings.clear();
+        m_controller.clear();
+        m_document.clear();
+    }
+
+    int repaginate() override
+    {
+        requireDocument();
+        try {
+            m_pageCursor->jumpToLastPage();
+            const int pages = m_pageCursor->getPage();
+            m_pageCursor->jumpToFirstPage();
+            m_pageCursor->jumpToStartOfPage();
+            return pages;
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not lay out the document (" + Utf8(e.Message) + ").");
+        }
+    }
+
+    std::vector<std::pair<double, double>> paragraphs() override
+    {
+        requireDocument();
+        std::vector<std::pair<double, double>> out;
+        try {
+            if (m_paragraphs.empty())
+                collect(m_document->getText());
+            out.reserve(m_paragraphs.size());
+            for (const auto &p : m_paragraphs) {
+                sal_Int32 left = 0, right = 0;
+                p.props->getPropertyValue("ParaLeftMargin") >>= left;
+                p.props->getPropertyValue("ParaRightMargin") >>= right;
+                out.emplace_back(left / kHundredthMmPerPoint, right / kHundredthMmPerPoint);
+            }
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not list the document's paragraphs (" + Utf8(e.Message) + ").");
+        }
+        return out;
+    }
+
+    void setIndent(int paragraph, bool right, double points) override
+    {
+        requireDocument();
+        if (m_paragraphs.empty())
+            paragraphs();
+        if (paragraph < 0 || paragraph >= static_cast<int>(m_paragraphs.size()))
+            throw std::runtime_error("The document has no paragraph number " + std::to_string(paragraph + 1) + ".");
+        try {
+            const sal_Int32 value = static_cast<sal_Int32>(std::lround(points * kHundredthMmPerPoint));
+            m_paragraphs[paragraph].props->setPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"), Any(value));
+            m_pagesKnown = false; // the layout moves
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not change the paragraph's indent (" + Utf8(e.Message) + ").");
+        }
+    }
+
+    int pageFit() override
+    {
+        requireDocument();
+        try {
+            sal_Int16 type = css::view::DocumentZoomType::BY_VALUE;
+            m_viewSettings->getPropertyValue("ZoomType") >>= type;
+            switch (type) {
+            case css::view::DocumentZoomType::ENTIRE_PAGE: return 1; // full page
+            case css::view::DocumentZoomType::OPTIMAL:
+            case css::view::DocumentZoomType::PAGE_WIDTH:
+            case css::view::DocumentZoomType::PAGE_WIDTH_EXACT: return 2; // best fit
+            default: return 0; // none
+            }
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not read the view's zoom (" + Utf8(e.Message) + ").");
+        }
+    }
+
+    void setPageFit(int value) override
+    {
+        requireDocument();
+        sal_Int16 type = css::view::DocumentZoomType::BY_VALUE;
+        if (value == 1)
+            type = css::view::DocumentZoomType::ENTIRE_PAGE;
+        else if (value == 2)
+            type = css::view::DocumentZoomType::PAGE_WIDTH;
+        else if (value != 0)
+            throw std::runtime_error("The page fit " + std::to_string(value) + " is not a known value.");
+        try {
+            m_viewSettings->setPropertyValue("ZoomType", Any(type));
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not change the view's zoom (" + Utf8(e.Message) + ").");
+        }
+    }
+
+    std::string pageText(int first, int last) override
+    {
+        requireDocument();
+        try {
+            if (m_paragraphs.empty())
+                collect(m_document->getText());
+            if (!m_pagesKnown)
+                locateParagraphs();
+            std::string text;
+            for (const auto &p : m_paragraphs) {
+                if (p.lastPage < first || p.firstPage > last)
+                    continue;
+                text += Utf8(p.range->getString());
+                text += '\r';
+            }
+            return text;
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not read the text of the page (" + Utf8(e.Message) + ").");
+        }
+    }
+
+private:
+    void requireDocument() const
+    {
+        if (!m_document.is())
+            throw std::runtime_error("No document is open in the document engine.");
+    }
+
+    // Paragraphs of a text in order; a table contributes the paragraphs of its cells, row by row.
+    void collect(const Reference<css::text::XText> &text)
+    {
+        Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
+        Reference<css::container::XEnumeration> e = access->createEnumeration();
+        while (e->hasMoreElements()) {
+            Any element = e->nextElement();
+            Reference<css::lang::XServiceInfo> info(element, UNO_QUERY);
+            if (!info.is())
+                continue;
+            if (info->supportsService("com.sun.star.text.Paragraph")) {
+                Paragraph p;
+                p.props.set(element, UNO_QUERY_THROW);
+                p.range.set(element, UNO_QUERY_THROW);
+                m_paragraphs.push_back(std::move(p));
+            } else if (info->supportsService("com.sun.star.text.TextTable")) {
+                Reference<css::text::XTextTable> table(element, UNO_QUERY_THROW);
+                for (const auto &name : table->getCellNames()) {
+                    Reference<css::text::XText> cell(table->getCellByName(name), UNO_QUERY);
+                    if (cell.is())
+                        collect(cell);
+                }
+            }
+        }
+    }
+
+    // The pages on which each paragraph starts and ends, in the current layout.
+    void locateParagraphs()
+    {
+        for (auto &p : m_paragraphs) {
+            try {
+                m_viewCursor->gotoRange(p.range->getStart(), false);
+                p.firstPage = m_pageCursor->getPage();
+                m_viewCursor->gotoRange(p.range->getEnd(), false);
+                p.lastPage = m_pageCursor->getPage();
+            } catch (const css::uno::RuntimeException &) {
+                // A paragraph the view cursor cannot reach (hidden text) is on no page.
+                p.firstPage = p.lastPage = 0;
+            }
+        }
+        m_pageCursor->jumpToFirstPage();
+        m_pageCursor->jumpToStartOfPage();
+        m_pagesKnown = true;
+    }
+
+    Reference<css::uno::XComponentContext> m_context;
+    Reference<css::text::XTextDocument> m_document;
+    Reference<css::frame::XController> m_controller;
+    Reference<css::beans::XPropertySet> m_viewSettings;
+    Reference<css::text::XTextViewCursor> m_viewCursor;
+    Reference<css::text::XPageCursor> m_pageCursor;
+    std::vector<Paragraph> m_paragraphs;
+    bool m_pagesKnown = false;
+};
+
+using GetContextFn = Reference<css::uno::XComponentContext> (*)();
+
+} // namespace
+} // namespace folivane::engine
+
+extern "C" __attribute__((visibility("default"))) folivane::engine::UnoBridge *
+folivane_create_uno_bridge(std::string *why)
+{
+    using namespace folivane::engine;
+    // comphelper::getProcessComponentContext(), inside LibreOffice's merged library on Debian.
+    static const char *const kSymbol = "_ZN10comphelper26getProcessComponentContextEv";
+    void *fn = dlsym(RTLD_DEFAULT, kSymbol);
+    for (const char *lib : {"libmergedlo.so", "libcomphelper.so"}) {
+        if (fn)
+            break;
+        if (void *handle = dlopen(lib, RTLD_LAZY | RTLD_NOLOAD))
+            fn = dlsym(handle, kSymbol);
+    }
+    if (!fn) {
+        if (why)
+            *why = "LibreOffice's component context (comphelper::getProcessComponentContext) was not found in this LibreOffice installation.";
+        return nullptr;
+    }
+    try {
+        Reference<css::uno::XComponentContext> context = reinterpret_cast<GetContextFn>(fn)();
+        if (!context.is()) {
+            if (why)
+                *why = "LibreOffice has no component context.";
+            return nullptr;
+        }
+        return new Bridge(std::move(context));
+    } catch (const css::uno::Exception &e) {
+        if (why)
+            *why = "LibreOffice's component context could not be reached (" + Utf8(e.Message) + ").";
+        return nullptr;
+    }
+}
