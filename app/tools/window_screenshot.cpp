@@ -1,0 +1,50 @@
+// Takes the picture of the main window shown in the README: the window as it looks after
+// "Load Sample/Example Files", with settings kept in a throw-away file.
+//
+//   xvfb-run -s "-screen 0 800x600x24" window_screenshot docs/screenshot.png
+
+#include "app/form1.h"
+#include "app/sample_files.h"
+#include "common/settings_store.h"
+#include "support/scripted_prompt.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: window_screenshot <output.png>\n", stderr);
+        return 2;
+    }
+    QTemporaryDir dir;
+    folivane::testing::ScriptedPrompt prompt;
+    folivane::SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
+    folivane::Form1Environment env = folivane::DefaultEnvironment(prompt, settings);
+    env.programFolder = QStringLiteral(FOLIVANE_BIN_DIR); // where the build puts Samples
+    env.wordProbe = [] { return true; };
+    env.random = [] { return 0.5; };
+    env.desktopLocation = [] { return QStringLiteral("/home/ada/Desktop"); };
+    env.endProgram = [](int code) { std::exit(code); };
+    folivane::Form1 form(env);
+    form.Form_Load();
+    form.PushButton5_Click();
+    form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("/home/ada/Pictures/Pages/"));
+    form.centreOnScreen();
+    form.show();
+
+    int status = 1;
+    QTimer::singleShot(1500, &app, [&] {
+        const QPixmap shot = form.screen()->grabWindow(form.winId());
+        status = shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+        app.quit();
+    });
+    app.exec();
+    return status;
+}
