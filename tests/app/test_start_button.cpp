@@ -3,6 +3,8 @@
 #include "form_fixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,6 +69,35 @@ private slots:
         QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
         QCOMPARE(f.form->pointer(), PointerCode::Default);
         QVERIFY(!f.form->batchRun().RunInProgress());
+    }
+
+    // "Load Sample/Example Files", then "Start Saving As PNG": every sample gives its pages.
+    void convertsTheSamples()
+    {
+        if (!WordCanBeDriven())
+            QSKIP("The document engine cannot be started in this build.");
+        QMap<QString, int> expected; // stem -> pages
+        QFile tsv(QStringLiteral(FOLIVANE_SAMPLES_SOURCE_DIR "/pages.tsv"));
+        QVERIFY(tsv.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (const QString &line : QString::fromUtf8(tsv.readAll()).split(u'\n', Qt::SkipEmptyParts).mid(1))
+            expected[line.section(u'\t', 0, 0).section(u'.', 0, -2)] = line.section(u'\t', 1, 1).toInt();
+
+        FormFixture f;
+        f.programFolder = QStringLiteral(FOLIVANE_BIN_DIR);
+        f.makeBatchRun = [](RunHost &host) { return std::make_unique<RunWithoutGuard>(host); };
+        f.load();
+        QTemporaryDir out;
+        f.child<QLineEdit>("Text1")->setText(out.path() + u'/');
+        f.child<QPushButton>("PushButton5")->click();
+        QCOMPARE(f.form->listView()->count(), expected.size());
+        f.child<QPushButton>("PushButton2")->click();
+        QVERIFY2(f.prompt.errorReports().isEmpty(), qPrintable(f.prompt.errorReports().join(u'\n')));
+        QCOMPARE(f.prompt.asked.last().text, QStringLiteral("Done."));
+
+        QMap<QString, int> pages;
+        for (const QString &png : QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files))
+            ++pages[png.section(u'_', 0, -2)];
+        QCOMPARE(pages, expected);
     }
 };
 
