@@ -9,7 +9,7 @@ packages=(
   libpng-dev zlib1g-dev
   libreoffice-writer-nogui libreofficekit-dev libreoffice-dev libreoffice-dev-common
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
-  fonts-noto-core fonts-noto-cjk
+  fonts-noto-cjk
   poppler-utils procps xvfb xauth time bc
 )
 
