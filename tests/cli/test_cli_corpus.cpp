@@ -1,5 +1,6 @@
 // Every real document of the corpus through the command-line converter: the convertible ones give
-// exactly LibreOffice's page count, the broken ones fail without costing the others.
+// exactly as many images as LibreOffice's own PDF export has pages, the broken ones fail without
+// costing the others.
 #include "support/corpus.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 using folivane::testing::CorpusEntries;
 using folivane::testing::CorpusFile;
+using folivane::testing::ReferencePages;
 
 class TestCliCorpus : public QObject {
     Q_OBJECT
@@ -17,6 +19,8 @@ private slots:
     {
         const auto entries = CorpusEntries();
         QVERIFY(entries.size() > 20);
+        const auto reference = ReferencePages();
+        QVERIFY2(!reference.isEmpty(), "the corpus reference was not made");
         QTemporaryDir out;
         QStringList arguments{QStringLiteral("--out"), out.path()};
         for (const auto &entry : entries)
@@ -36,7 +40,8 @@ private slots:
                 ++bad;
                 QVERIFY2(pngs == 0, qPrintable(entry.file));
             } else {
-                QVERIFY2(pngs == entry.loPages, qPrintable(QStringLiteral("%1: %2 images, %3 pages").arg(entry.file).arg(pngs).arg(entry.loPages)));
+                const int expected = reference.value(entry.file, -1);
+                QVERIFY2(pngs == expected, qPrintable(QStringLiteral("%1: %2 images, %3 pages").arg(entry.file).arg(pngs).arg(expected)));
             }
         }
         QVERIFY2(err.contains(QStringLiteral(", %1 failed,").arg(bad)), qPrintable(err.right(2000)));

@@ -36,3 +36,27 @@ inline QList<CorpusEntry> CorpusEntries()
 }
 
 } // namespace folivane::testing
+
+namespace folivane::testing {
+
+// Page counts of LibreOffice's own PDF export of the corpus, made on this machine (tests/reference).
+inline QHash<QString, int> ReferencePages()
+{
+    QHash<QString, int> pages;
+    QFile f(QStringLiteral(FOLIVANE_REFERENCE_DIR "/pages.tsv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return pages;
+    while (!f.atEnd()) {
+        const QStringList row = QString::fromUtf8(f.readLine()).trimmed().split(u'\t');
+        if (row.size() == 2)
+            pages.insert(row[0], row[1].toInt());
+    }
+    return pages;
+}
+
+inline QString ReferencePdf(const QString &corpusName)
+{
+    return QStringLiteral(FOLIVANE_REFERENCE_DIR "/") + corpusName.left(corpusName.lastIndexOf(u'.')) + QStringLiteral(".pdf");
+}
+
+} // namespace folivane::testing
