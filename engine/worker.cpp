@@ -407,11 +407,28 @@ private:
         const std::vector<Rect> rects = pageRectangles();
         if (page < 1 || page > static_cast<int>(rects.size()))
             Fail("The document has no page " + std::to_string(page) + ".");
-        const Rect r = rects[page - 1];
+        Rect r = rects[page - 1];
+        const bool blank = r.w < 100 || r.h < 100;
+        if (blank) {
+            // A blank page that the layout inserted (before a section that must start on an odd
+            // or even page) has no area in LibreOfficeKit: it prints as an empty page of the
+            // size of its neighbour.
+            for (int d = 1; d < static_cast<int>(rects.size()); ++d) {
+                for (int n : {page - 1 - d, page - 1 + d}) {
+                    if (n >= 0 && n < static_cast<int>(rects.size()) && rects[n].w >= 100 && rects[n].h >= 100) {
+                        r.w = rects[n].w;
+                        r.h = rects[n].h;
+                        d = static_cast<int>(rects.size());
+                        break;
+                    }
+                }
+            }
+        }
         const int width = std::max(1, static_cast<int>(std::lround(r.w * dpi / 1440.0)));
         const int height = std::max(1, static_cast<int>(std::lround(r.h * dpi / 1440.0)));
-        std::vector<unsigned char> tile(static_cast<std::size_t>(width) * height * 4);
-        doc.paintTile(tile.data(), width, height, static_cast<int>(r.x), static_cast<int>(r.y),
+        std::vector<unsigned char> tile(static_cast<std::size_t>(width) * height * 4, 0);
+        if (!blank)
+            doc.paintTile(tile.data(), width, height, static_cast<int>(r.x), static_cast<int>(r.y),
                       static_cast<int>(r.w), static_cast<int>(r.h));
         const bool bgra = doc.getTileMode() == LOK_TILEMODE_BGRA;
         out.i32(width).i32(height);
