@@ -25,14 +25,22 @@ namespace {
 QMutex g_unfinishedMutex;
 QSet<QByteArray> g_unfinished;
 
-// Keeps the name of a temporary page file known while it exists.
+// Keeps the name of a temporary page file known while it exists. The file is created and its
+// name recorded in one step under the lock, which an ending program never gives back: no page
+// file can appear unseen between the clean-up and the end.
 class UnfinishedPage {
 public:
-    explicit UnfinishedPage(QByteArray name) : m_name(std::move(name))
+    explicit UnfinishedPage(QByteArray &nameTemplate) : m_name(nameTemplate)
     {
         QMutexLocker lock(&g_unfinishedMutex);
-        g_unfinished.insert(m_name);
+        m_fd = ::mkstemp(nameTemplate.data());
+        m_errno = errno;
+        m_name = nameTemplate;
+        if (m_fd >= 0)
+            g_unfinished.insert(m_name);
     }
+    int fd() const { return m_fd; }
+    int error() const { return m_errno; }
     ~UnfinishedPage()
     {
         QMutexLocker lock(&g_unfinishedMutex);
@@ -41,6 +49,8 @@ public:
 
 private:
     QByteArray m_name;
+    int m_fd = -1;
+    int m_errno = 0;
 };
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
@@ -98,12 +108,12 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
     const QFileInfo target(finalPath);
     QByteArray tempName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                                             + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(tempName.data());
+    const UnfinishedPage unfinished(tempName);
+    const int fd = unfinished.fd();
     if (fd < 0) {
-        const int err = errno;
+        const int err = unfinished.error();
         throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
     }
-    const UnfinishedPage unfinished(tempName);
     // mkstemp makes owner-only files; a page image gets the permissions of any new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -134,7 +144,7 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
 
 void RemoveUnfinishedPages()
 {
-    QMutexLocker lock(&g_unfinishedMutex);
+    g_unfinishedMutex.lock(); // kept until the program ends, so no writer starts another file
     for (const QByteArray &name : std::as_const(g_unfinished))
         ::unlink(name.constData());
 }

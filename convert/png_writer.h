@@ -15,6 +15,7 @@ namespace folivane {
 void WritePngAtomically(const QImage &picture, const QString &finalPath);
 
 // Removes the temporary files of pages still being written; for an immediate program end.
+// Afterwards no page file is started any more: writers wait until the program has ended.
 void RemoveUnfinishedPages();
 
 // Writes pages on worker threads so encoding overlaps the rendering of the next page.
