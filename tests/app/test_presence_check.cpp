@@ -30,7 +30,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
-        child.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane_presence_child"), {dir.filePath(QStringLiteral("s.ini"))});
+        child.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane_window_child"),
+                    {QStringLiteral("no-engine"), dir.filePath(QStringLiteral("s.ini"))});
         QVERIFY(child.waitForFinished(120000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);

@@ -1,16 +1,31 @@
-// A window program with an engine that cannot start: prints every message box it is shown and
-// what happens afterwards, so that the presence-check test can watch a real program end.
+// The window program with scripted prompts, for tests that must watch a real program end.
+//
+//   folivane_window_child no-engine <settings file>
+//       The engine cannot start: start-up shows its message and the program ends.
+//   folivane_window_child close-during-run <settings file> <document> <output folder>
+//       Starts converting the document and closes the window while page 3 is being made.
+//
+// Every message box is printed to standard output, then "WINDOW SHOWN" once start-up is over;
+// before closing, "WORKERS" with the process ids of this program's children, then "CLOSING".
 
 #include "app/form1.h"
 #include "common/settings_store.h"
 #include "convert/word.h"
+#include "filelist/file_list_view.h"
 #include "support/scripted_prompt.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -19,11 +34,33 @@ public:
     void message(const QString &text, const QString &title, Icon icon = Icon::None) override
     {
         ScriptedPrompt::message(text, title, icon);
-        const QByteArray out = "BOX " + title.toUtf8() + ' ' + QByteArray::number(static_cast<int>(icon)) + '\n'
-            + text.toUtf8() + "\n<END>\n";
+        Print("BOX " + title.toUtf8() + ' ' + QByteArray::number(static_cast<int>(icon)) + '\n' + text.toUtf8()
+              + "\n<END>\n");
+    }
+    static void Print(const QByteArray &out)
+    {
         std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        std::fflush(stdout);
     }
 };
+
+class RunWithoutGuard : public folivane::BatchRun {
+public:
+    using BatchRun::BatchRun;
+    bool WordOpenCancels() override { return false; }
+};
+
+QByteArray ChildProcesses()
+{
+    QByteArray pids;
+    const QByteArray self = "PPid:\t" + QByteArray::number(::getpid()) + '\n';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (status.open(QIODevice::ReadOnly) && status.readAll().contains(self))
+            pids += ' ' + entry.toLatin1();
+    }
+    return pids;
+}
 
 } // namespace
 
@@ -31,24 +68,46 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    if (argc != 2) {
-        std::fputs("usage: presence_child <settings file>\n", stderr);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool closeDuringRun = mode == u"close-during-run" && argc == 5;
+    if (!(mode == u"no-engine" && argc == 3) && !closeDuringRun) {
+        std::fputs("usage: folivane_window_child no-engine <settings> | close-during-run <settings> <doc> <out>\n", stderr);
         return 2;
     }
-    folivane::word::EngineOptions options = folivane::word::CurrentEngineOptions();
-    options.workerExecutable = QStringLiteral("/nonexistent/folivane-engine");
-    options.officeProgramFolder = QStringLiteral("/nonexistent/office");
-    folivane::word::SetEngineOptions(options);
+    if (!closeDuringRun) {
+        folivane::word::EngineOptions options = folivane::word::CurrentEngineOptions();
+        options.workerExecutable = QStringLiteral("/nonexistent/folivane-engine");
+        options.officeProgramFolder = QStringLiteral("/nonexistent/office");
+        folivane::word::SetEngineOptions(options);
+    }
 
     PrintingPrompt prompt;
-    folivane::SettingsStore settings(QString::fromLocal8Bit(argv[1]));
+    const QString settingsFile = QString::fromLocal8Bit(argv[2]);
+    folivane::SettingsStore settings(settingsFile);
     folivane::Form1Environment env = folivane::DefaultEnvironment(prompt, settings);
-    env.programFolder = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath();
+    env.programFolder = QFileInfo(settingsFile).absolutePath();
     env.desktopLocation = [] { return QStringLiteral("/home/tester/Desktop"); };
+    env.makeBatchRun = [](folivane::RunHost &host) { return std::make_unique<RunWithoutGuard>(host); };
     folivane::Form1 form(env);
     form.Form_Load();
-    std::puts("WINDOW SHOWN");
-    std::fflush(stdout);
+    PrintingPrompt::Print("WINDOW SHOWN\n");
     form.show();
-    return 0;
+    if (!closeDuringRun)
+        return 0;
+
+    form.listView()->addEntry(QString::fromLocal8Bit(argv[3]));
+    form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QString::fromLocal8Bit(argv[4]) + u'/');
+    auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &form, [&] {
+        if (bar->text().contains(QStringLiteral("(Page 3"))) {
+            watch.stop();
+            PrintingPrompt::Print("WORKERS" + ChildProcesses() + "\nCLOSING\n");
+            form.close();
+        }
+    });
+    watch.start(10);
+    QTimer::singleShot(0, &form, [&] { form.findChild<QPushButton *>(QStringLiteral("PushButton2"))->click(); });
+    QTimer::singleShot(120000, &app, [] { std::_Exit(3); });
+    return app.exec();
 }
