@@ -22,24 +22,19 @@ QString WordMissingMessage()
 
 bool WordCanBeDriven()
 {
-    std::unique_ptr<word::Application> app;
     try {
-        app = word::CreateApplication();
+        const std::unique_ptr<word::Application> app = word::CreateApplication();
+        if (!app)
+            return false;
+        try {
+            app->quit();
+        } catch (...) {
+            // A refused quit still means an instance could be created.
+        }
+        return true;
     } catch (...) {
         return false;
     }
-    if (!app)
-        return false;
-    try {
-        app->quit();
-    } catch (...) {
-        // A refused quit still means the instance could be created.
-    }
-    try {
-        app.reset();
-    } catch (...) {
-    }
-    return true;
 }
 
 void IsInstalled(Prompt &prompt, const std::function<bool()> &probe, const std::function<void()> &endProgram)

@@ -1,0 +1,129 @@
+#include "app/qt_prompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace folivane;
+
+namespace {
+
+// Runs the check on the dialog that the prompt opens, then lets it answer.
+void WhenDialogOpens(const std::function<void(QWidget *)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        act(QApplication::activeModalWidget());
+    });
+}
+
+} // namespace
+
+class TestQtPrompt : public QObject {
+    Q_OBJECT
+private slots:
+    void message_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::newRow("plain") << int(Prompt::Icon::None) << int(QMessageBox::NoIcon);
+        QTest::newRow("warning") << int(Prompt::Icon::Warning) << int(QMessageBox::Warning);
+    }
+    void message()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, expectedIcon);
+        QtPrompt prompt;
+        bool checked = false;
+        WhenDialogOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Title"));
+            // Old-style line breaks show as line breaks.
+            QCOMPARE(box->text(), QStringLiteral("Disk full\nin Form1 at line 100\n\nPlease <b>email</b>"));
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            QCOMPARE(int(box->icon()), expectedIcon);
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+            checked = true;
+            box->buttons().front()->click();
+        });
+        prompt.message(QStringLiteral("Disk full\r\nin Form1 at line 100\r\rPlease <b>email</b>"), QStringLiteral("Title"),
+                       Prompt::Icon(icon));
+        QVERIFY(checked);
+    }
+
+    void question_data()
+    {
+        QTest::addColumn<int>("press");
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("no") << int(QMessageBox::No);
+    }
+    void question()
+    {
+        QFETCH(int, press);
+        QtPrompt prompt;
+        WhenDialogOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->buttons().size(), 2);
+            QVERIFY(box->button(QMessageBox::Yes) && box->button(QMessageBox::No));
+            box->button(QMessageBox::StandardButton(press))->click();
+        });
+        QCOMPARE(prompt.askYesNo(QStringLiteral("Open the folder?"), QStringLiteral("Folivane")), press == QMessageBox::Yes);
+    }
+
+    void input()
+    {
+        QtPrompt prompt;
+        WhenDialogOpens([](QWidget *w) {
+            auto *dialog = qobject_cast<QInputDialog *>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->textValue(), QStringLiteral("doc"));
+            dialog->setTextValue(QStringLiteral("docx"));
+            dialog->accept();
+        });
+        QCOMPARE(prompt.input(QStringLiteral("Extension?"), QStringLiteral("Folivane"), QStringLiteral("doc")),
+                 std::optional<QString>(QStringLiteral("docx")));
+        WhenDialogOpens([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+        QCOMPARE(prompt.input(QStringLiteral("Extension?"), QStringLiteral("Folivane"), QStringLiteral("doc")), std::nullopt);
+    }
+
+    void openFilesOffersEveryFile()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"report.docx", "README"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QtPrompt prompt;
+        WhenDialogOpens([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Add"));
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Word Files (*.do*)"));
+            QCOMPARE(dialog->nameFilters().last(), QStringLiteral("All Files (*)"));
+            dialog->selectNameFilter(dialog->nameFilters().last());
+            dialog->selectFile(QStringLiteral("README"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const QStringList chosen = prompt.openFiles(
+            {QStringLiteral("Add"), {QStringLiteral("Word Files (*.do*)"), QStringLiteral("All Files (*.*)")}, dir.path()});
+        QCOMPARE(chosen, QStringList{dir.filePath(QStringLiteral("README"))});
+    }
+};
+
+QTEST_MAIN(TestQtPrompt)
+#include "test_qt_prompt.moc"
