@@ -3,11 +3,13 @@
 # Idempotent: when everything is present it returns at once without touching apt.
 set -euo pipefail
 
+# libreoffice-writer rather than its -nogui variant: the latter lacks Writer's interface
+# definitions, and LibreOfficeKit then cannot open any document that carries a comment.
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpng-dev zlib1g-dev
-  libreoffice-writer-nogui libreofficekit-dev libreoffice-dev libreoffice-dev-common
+  libreoffice-writer libreofficekit-dev libreoffice-dev libreoffice-dev-common
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
   fonts-noto-cjk
   poppler-utils procps xvfb xauth time bc
