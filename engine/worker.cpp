@@ -68,7 +68,8 @@ void WatchClient(pid_t parent)
 // Private profile
 
 // Settings of our own profile: nothing is written beside documents, nothing autosaved, no
-// automatic spelling marks, no macros.
+// automatic spelling marks, no macros, and none of the on-screen marks that printing leaves out
+// (text, table, object and section boundaries, field and index shadings, shadows).
 const char *kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
@@ -82,6 +83,13 @@ const char *kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Writer/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/DocBoundaries"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/ObjectBoundaries"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/TableBoundaries"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/Shadow"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/WriterFieldShadings"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/WriterIdxShadings"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/WriterSectionBoundaries"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>
 </oor:items>
 )";
 
@@ -209,8 +217,8 @@ public:
         case Op::GetPageFit: out.i32(bridge("read the view's zoom")->pageFit()); break;
         case Op::SetPageFit: bridge("change the view's zoom")->setPageFit(in.i32()); break;
         case Op::PageText: {
-            const int first = in.i32();
-            const int last = in.i32();
+            const int first = layoutPage(in.i32());
+            const int last = layoutPage(in.i32());
             out.text(bridge("read the text of pages")->pageText(first, last));
             break;
         }
@@ -359,15 +367,40 @@ private:
 
     int pageCount()
     {
-        lok::Document &doc = document();
+        document();
         if (m_bridge)
             m_bridge->repaginate();
-        return doc.getParts();
+        return static_cast<int>(printedPages().size());
     }
 
     struct Rect {
         long x, y, w, h;
+        // A blank page that the layout inserted (before a section that must start on an odd or
+        // even page) has no area; LibreOffice leaves it out when it prints to PDF, and so do we.
+        bool blank() const { return w < 100 || h < 100; }
     };
+
+    // Layout page indexes (0-based) of the pages as printed.
+    std::vector<int> printedPages()
+    {
+        const std::vector<Rect> rects = pageRectangles();
+        std::vector<int> pages;
+        for (int i = 0; i < static_cast<int>(rects.size()); ++i)
+            if (!rects[i].blank())
+                pages.push_back(i);
+        return pages;
+    }
+
+    // The layout page number (1-based) of a printed page; past the end stays past the end.
+    int layoutPage(int printed)
+    {
+        const std::vector<int> pages = printedPages();
+        if (printed < 1)
+            return printed;
+        if (printed > static_cast<int>(pages.size()))
+            return (pages.empty() ? 0 : pages.back() + 1) + (printed - static_cast<int>(pages.size()));
+        return pages[printed - 1] + 1;
+    }
 
     std::vector<Rect> pageRectangles()
     {
@@ -405,30 +438,14 @@ private:
         if (dpi < 10 || dpi > 1200)
             Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
         const std::vector<Rect> rects = pageRectangles();
-        if (page < 1 || page > static_cast<int>(rects.size()))
+        const int layout = layoutPage(page);
+        if (page < 1 || layout > static_cast<int>(rects.size()))
             Fail("The document has no page " + std::to_string(page) + ".");
-        Rect r = rects[page - 1];
-        const bool blank = r.w < 100 || r.h < 100;
-        if (blank) {
-            // A blank page that the layout inserted (before a section that must start on an odd
-            // or even page) has no area in LibreOfficeKit: it prints as an empty page of the
-            // size of its neighbour.
-            for (int d = 1; d < static_cast<int>(rects.size()); ++d) {
-                for (int n : {page - 1 - d, page - 1 + d}) {
-                    if (n >= 0 && n < static_cast<int>(rects.size()) && rects[n].w >= 100 && rects[n].h >= 100) {
-                        r.w = rects[n].w;
-                        r.h = rects[n].h;
-                        d = static_cast<int>(rects.size());
-                        break;
-                    }
-                }
-            }
-        }
+        const Rect r = rects[layout - 1];
         const int width = std::max(1, static_cast<int>(std::lround(r.w * dpi / 1440.0)));
         const int height = std::max(1, static_cast<int>(std::lround(r.h * dpi / 1440.0)));
         std::vector<unsigned char> tile(static_cast<std::size_t>(width) * height * 4, 0);
-        if (!blank)
-            doc.paintTile(tile.data(), width, height, static_cast<int>(r.x), static_cast<int>(r.y),
+        doc.paintTile(tile.data(), width, height, static_cast<int>(r.x), static_cast<int>(r.y),
                       static_cast<int>(r.w), static_cast<int>(r.h));
         const bool bgra = doc.getTileMode() == LOK_TILEMODE_BGRA;
         out.i32(width).i32(height);

@@ -27,21 +27,6 @@ namespace {
 
 const QString kFixture = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt");
 
-// Documents LibreOfficeKit 7.4 cannot load, although LibreOffice's desktop conversion can
-// (it returns no document; see the engine's notes).
-const QStringList kNotLoadableByLibreOfficeKit = {
-    QStringLiteral("poi__FloatingPictures.doc"), QStringLiteral("poi__footnote.doc"),
-    QStringLiteral("tika__testWORD_2006ml.doc"), QStringLiteral("oxsdk__complex2010.docx"),
-};
-// Documents whose LibreOfficeKit layout has a different page count from LibreOffice's desktop
-// PDF export (LibreOfficeKit's own PDF export differs from both).
-const QStringList kLayoutDiffers = {
-    QStringLiteral("poi__53379.doc"), QStringLiteral("oxsdk__632399964516872542_1.docx"),
-    QStringLiteral("oxsdk__Business_Plan_for_a_Startup_Business_July.docx"),
-    QStringLiteral("odftk__compdocfileformat.odt"), QStringLiteral("rtfjs__wmf.rtf"),
-    QStringLiteral("rtfpipe__RtfParserTest_6.rtf"),
-};
-
 QByteArray Sha(const QString &path)
 {
     QFile f(path);
@@ -86,29 +71,53 @@ struct Difference {
     double share = 1;
 };
 
-Difference Compare(QImage a, QImage b)
+// Two renderers place a page's content up to a pixel or two apart and smooth glyph edges
+// differently (hinting, anti-aliasing), so pages are compared in grey, as averages of 4 x 4
+// pixel cells, at the best offset of up to one cell: what counts is where ink lies on the page.
+Difference Compare(const QImage &a, const QImage &b)
 {
-    // Page sizes that are not whole pixels may be rounded one way here and the other by pdftoppm.
-    const QSize common(std::min(a.width(), b.width()), std::min(a.height(), b.height()));
-    a = a.copy(QRect(QPoint(0, 0), common)).convertToFormat(QImage::Format_RGB888);
-    b = b.copy(QRect(QPoint(0, 0), common)).convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    qint64 far = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar *p = a.constScanLine(y);
-        const uchar *q = b.constScanLine(y);
-        for (int x = 0; x < a.width(); ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(p[3 * x + c] - q[3 * x + c]);
-                sum += d;
-                worst = std::max(worst, d);
+    constexpr int kCell = 4;
+    auto cells = [](const QImage &image) {
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        QImage out(grey.width() / kCell, grey.height() / kCell, QImage::Format_Grayscale8);
+        for (int y = 0; y < out.height(); ++y) {
+            uchar *o = out.scanLine(y);
+            for (int x = 0; x < out.width(); ++x) {
+                int sum = 0;
+                for (int j = 0; j < kCell; ++j) {
+                    const uchar *row = grey.constScanLine(kCell * y + j) + kCell * x;
+                    for (int i = 0; i < kCell; ++i)
+                        sum += row[i];
+                }
+                o[x] = static_cast<uchar>((sum + kCell * kCell / 2) / (kCell * kCell));
             }
-            far += worst > 96;
+        }
+        return out;
+    };
+    const QImage p = cells(a);
+    const QImage q = cells(b);
+    const int w = std::min(p.width(), q.width()) - 2;
+    const int h = std::min(p.height(), q.height()) - 2;
+    Difference best;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            double sum = 0;
+            qint64 far = 0;
+            for (int y = 1; y < h; ++y) {
+                const uchar *pr = p.constScanLine(y);
+                const uchar *qr = q.constScanLine(y + dy);
+                for (int x = 1; x < w; ++x) {
+                    const int d = std::abs(pr[x] - qr[x + dx]);
+                    sum += d;
+                    far += d > 96;
+                }
+            }
+            const double n = double(w - 1) * (h - 1);
+            if (sum / n < best.mean)
+                best = {sum / n, far / n};
         }
     }
-    const double pixels = double(a.width()) * a.height();
-    return {sum / (pixels * 3), far / pixels};
+    return best;
 }
 
 // Takes the document apart page by page, as the page export does, and returns the pictures.
@@ -168,47 +177,34 @@ private slots:
     void corpus_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("loPages");
+        QTest::addColumn<int>("printedPages");
+        const auto reference = folivane::testing::ReferencePages();
+        QVERIFY2(!reference.isEmpty(), "the corpus reference was not made");
         for (const auto &entry : folivane::testing::CorpusEntries())
-            if (!entry.badInput && entry.loPages > 0)
-                QTest::newRow(qPrintable(entry.file)) << entry.file << entry.loPages;
+            if (!entry.badInput && reference.contains(entry.file))
+                QTest::newRow(qPrintable(entry.file)) << entry.file << reference.value(entry.file);
     }
 
-    // Every convertible document: page count as LibreOffice's PDF export has it, one picture per
-    // page at 96 dpi, the file on disk untouched.
+    // Every convertible document: as many pages as LibreOffice's own PDF export of it has on this
+    // machine, one picture per page at 96 dpi, the file on disk untouched.
     void corpus()
     {
         QFETCH(QString, file);
-        QFETCH(int, loPages);
+        QFETCH(int, printedPages);
         const QString path = CorpusFile(file);
         const QByteArray before = Sha(path);
         auto app = CreateApplication();
-        if (kNotLoadableByLibreOfficeKit.contains(file)) {
-            const QString why = FailureOf([&] { app->Documents().Open(path); });
-            if (!why.isEmpty()) {
-                QVERIFY2(why.startsWith(QStringLiteral("LibreOffice could not open the document")), qPrintable(why));
-                app->quit();
-                return;
-            }
-            app->ActiveDocument().Close(wdDoNotSaveChanges);
-        }
         int pages = 0;
         const QList<QImage> pictures = CutAllPages(*app, path, &pages);
         app->quit();
         QCOMPARE(Sha(path), before);
+        QCOMPARE(pages, printedPages);
         QCOMPARE(pictures.size(), std::max(1, pages));
         for (const QImage &p : pictures) {
-            if (p.isNull() || p.width() <= 300 || p.height() <= 300)
-                qInfo() << "picture" << pictures.indexOf(p) << p.size();
             QVERIFY(!p.isNull());
             QCOMPARE(p.format(), QImage::Format_RGB888);
             QVERIFY(p.width() > 300 && p.height() > 300);
         }
-        if (kLayoutDiffers.contains(file) && pages != loPages) {
-            qInfo("LibreOfficeKit lays this document out on %d pages, the desktop PDF export on %d", pages, loPages);
-            return;
-        }
-        QCOMPARE(pages, loPages);
     }
 
     void usLetterPageIs816By1056AtDefaultResolution()
@@ -267,11 +263,8 @@ private slots:
         QVERIFY(std::abs(ours.width() - reference.width()) <= 1 && std::abs(ours.height() - reference.height()) <= 1);
         const Difference d = Compare(ours, reference);
         qInfo("%s: mean difference %.2f, %.2f%% of pixels far apart", qPrintable(file), d.mean, d.share * 100);
-        if (file == QStringLiteral("poi__60329.docx") || file == QStringLiteral("oxsdk__A5.docx"))
-            QEXPECT_FAIL("", "LibreOfficeKit still draws text-boundary corner marks here and sets this text "
-                             "slightly differently from the printed page", Abort);
-        QVERIFY2(d.mean < 4.0, qPrintable(QString::number(d.mean)));
-        QVERIFY2(d.share < 0.02, qPrintable(QString::number(d.share)));
+        QVERIFY2(d.mean < 6.0, qPrintable(QString::number(d.mean)));
+        QVERIFY2(d.share < 0.005, qPrintable(QString::number(d.share)));
     }
 
     // Negative indents, in the body and in a table cell, really go, and the page shows it.
