@@ -96,8 +96,9 @@ private slots:
 
     void guardAsksOnlyWhenTheWordProcessorRuns()
     {
+        if (IsWordRunning())
+            QSKIP("a LibreOffice of this user is already running here");
         testing::ScriptedPrompt quiet;
-        QVERIFY(!IsWordRunning());
         QVERIFY(!WordOpenCancels(quiet));
         QVERIFY(quiet.asked.isEmpty());
 
