@@ -161,6 +161,8 @@ public:
     void detach() override
     {
         m_paragraphs.clear();
+        m_indents.clear();
+        m_indentsKnown = false;
         m_pagesKnown = false;
         m_pageCursor.clear();
         m_viewCursor.clear();
@@ -186,21 +188,26 @@ public:
     std::vector<std::pair<double, double>> paragraphs() override
     {
         requireDocument();
-        std::vector<std::pair<double, double>> out;
+        // Indents change only through setIndent, which keeps this list current: the page export
+        // walks every paragraph on every page, and reading them all again each time is costly.
+        if (m_indentsKnown)
+            return m_indents;
         try {
             if (m_paragraphs.empty())
                 collect(m_document->getText());
-            out.reserve(m_paragraphs.size());
+            m_indents.reserve(m_paragraphs.size());
             for (const auto &p : m_paragraphs) {
                 sal_Int32 left = 0, right = 0;
                 p.props->getPropertyValue("ParaLeftMargin") >>= left;
                 p.props->getPropertyValue("ParaRightMargin") >>= right;
-                out.emplace_back(left / kHundredthMmPerPoint, right / kHundredthMmPerPoint);
+                m_indents.emplace_back(left / kHundredthMmPerPoint, right / kHundredthMmPerPoint);
             }
+            m_indentsKnown = true;
         } catch (const css::uno::Exception &e) {
+            m_indents.clear();
             throw std::runtime_error("LibreOffice could not list the document's paragraphs (" + Utf8(e.Message) + ").");
         }
-        return out;
+        return m_indents;
     }
 
     void setIndent(int paragraph, bool right, double points) override
@@ -212,7 +219,14 @@ public:
             throw std::runtime_error("The document has no paragraph number " + std::to_string(paragraph + 1) + ".");
         try {
             const sal_Int32 value = static_cast<sal_Int32>(std::lround(points * kHundredthMmPerPoint));
-            m_paragraphs[paragraph].props->setPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"), Any(value));
+            auto &props = m_paragraphs[paragraph].props;
+            props->setPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"), Any(value));
+            if (m_indentsKnown) {
+                sal_Int32 stored = value; // what the document keeps, after its own rounding
+                props->getPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin")) >>= stored;
+                auto &cached = m_indents[static_cast<std::size_t>(paragraph)];
+                (right ? cached.second : cached.first) = stored / kHundredthMmPerPoint;
+            }
             m_pagesKnown = false; // the layout moves
         } catch (const css::uno::Exception &e) {
             throw std::runtime_error("LibreOffice could not change the paragraph's indent (" + Utf8(e.Message) + ").");
@@ -334,6 +348,8 @@ private:
     Reference<css::text::XTextViewCursor> m_viewCursor;
     Reference<css::text::XPageCursor> m_pageCursor;
     std::vector<Paragraph> m_paragraphs;
+    std::vector<std::pair<double, double>> m_indents; // points, per paragraph, as last read or set
+    bool m_indentsKnown = false;
     bool m_pagesKnown = false;
 };
 

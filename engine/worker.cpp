@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -500,6 +501,9 @@ int main(int argc, char **argv)
     WatchClient(::getppid());
     const char *hooks = std::getenv("FOLIVANE_ENGINE_TEST_HOOKS");
     g_testHooks = hooks && std::string(hooks) == "1";
+    // Prints each request's operation and time on stderr, for profiling.
+    const char *trace = std::getenv("FOLIVANE_ENGINE_TRACE");
+    const bool tracing = trace && std::string(trace) == "1";
 
     Engine engine(programDir, profilesDir);
     {
@@ -524,6 +528,7 @@ int main(int argc, char **argv)
         Writer out;
         out.status(Status::Ok);
         bool quit = false;
+        const auto started = std::chrono::steady_clock::now();
         try {
             quit = !request.empty() && static_cast<Op>(request[0]) == Op::Quit;
             engine.handle(in, out);
@@ -537,6 +542,9 @@ int main(int argc, char **argv)
             out = Writer();
             out.status(Status::Failed).text("The document engine failed with an error LibreOffice did not describe.");
         }
+        if (tracing)
+            std::fprintf(stderr, "engine op %d: %.2f ms\n", request.empty() ? -1 : static_cast<int>(static_cast<unsigned char>(request[0])),
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         Send(out);
         if (quit)
             break;
