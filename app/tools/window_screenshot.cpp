@@ -1,7 +1,10 @@
 // Takes the picture of the main window shown in the README: the window as it looks after
 // "Load Sample/Example Files", with settings kept in a throw-away file.
 //
-//   xvfb-run -s "-screen 0 800x600x24" window_screenshot docs/screenshot.png
+//   xvfb-run -s "-screen 0 800x600x24" window_screenshot docs/screenshot.png [PROGRAM_FOLDER]
+//
+// PROGRAM_FOLDER (default: the build's bin folder) is where the Samples folder is taken from,
+// so the picture can show the paths of an installed program.
 
 #include "app/form1.h"
 #include "app/sample_files.h"
@@ -19,15 +22,15 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: window_screenshot <output.png>\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: window_screenshot <output.png> [program folder]\n", stderr);
         return 2;
     }
     QTemporaryDir dir;
     folivane::testing::ScriptedPrompt prompt;
     folivane::SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
     folivane::Form1Environment env = folivane::DefaultEnvironment(prompt, settings);
-    env.programFolder = QStringLiteral(FOLIVANE_BIN_DIR); // where the build puts Samples
+    env.programFolder = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(FOLIVANE_BIN_DIR);
     env.wordProbe = [] { return true; };
     env.random = [] { return 0.5; };
     env.desktopLocation = [] { return QStringLiteral("/home/ada/Desktop"); };
