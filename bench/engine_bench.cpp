@@ -196,7 +196,7 @@ struct BatchTimes {
     std::vector<QString> failures;
     int pagesExpected = 0;
     int pagesCounted = 0;
-    int pagesMismatched = 0; // documents whose page count differs from the corpus' LibreOffice count
+    std::vector<QString> pageCountsDiffering; // against the corpus' LibreOffice page count
 };
 
 // Converts one document the way the page export does (without writing files) and times each step.
@@ -206,6 +206,7 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
     workerPid = w::testing::EnginePid(*app);
     double open = 0, repaginate = 0;
     std::vector<double> cuts;
+    double slowestText = 0;
     int pages = 0;
     open = MillisecondsOf([&] { app->Documents().Open(path); });
     t.open.push_back(open);
@@ -215,7 +216,7 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
     t.pagesExpected += doc.expectedPages;
     t.pagesCounted += pages;
     if (pages != doc.expectedPages)
-        ++t.pagesMismatched;
+        t.pageCountsDiffering.push_back(QStringLiteral("%1: %2 pages, corpus %3").arg(doc.file).arg(pages).arg(doc.expectedPages));
 
     for (int done = 0; done < pages; ++done) {
         t.paragraphs.push_back(MillisecondsOf([&] { app->ActiveDocument().Paragraphs(); }));
@@ -228,7 +229,9 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
                 selection.MoveUp(w::wdLine, 200, w::wdExtend);
         }
         qsizetype textSize = 0;
-        t.text.push_back(MillisecondsOf([&] { textSize = selection.Text().size(); }));
+        const double text = MillisecondsOf([&] { textSize = selection.Text().size(); });
+        t.text.push_back(text);
+        slowestText = std::max(slowestText, text);
         if (textSize == 0)
             throw Failure(QStringLiteral("page %1 selected no text").arg(done + 1));
         const double cut = MillisecondsOf([&] { selection.Cut(); });
@@ -243,8 +246,9 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
     const long hwm = StatusKiB(workerPid, "VmHWM:");
     app->quit();
     if (verbose)
-        std::printf("  %3d dpi  %-44.44s %4d pages  open %7.1f ms  layout %7.1f ms  cut median %6.1f ms  worker %lld VmHWM %ld MiB\n",
-                    dpi, qPrintable(doc.file), pages, open, repaginate, Summarize(cuts).median,
+        std::printf("  %3d dpi  %-44.44s %4d pages  open %7.1f ms  layout %7.1f ms  cut median %6.1f ms  text max %6.1f ms  "
+                    "worker %lld VmHWM %ld MiB\n",
+                    dpi, qPrintable(doc.file), pages, open, repaginate, Summarize(cuts).median, slowestText,
                     static_cast<long long>(workerPid), hwm / 1024);
 }
 
@@ -263,7 +267,7 @@ void PrintMemory(int documentsDone, qint64 pid, int documentsOnWorker, std::vect
                     static_cast<long long>(pid), children.size());
     else
         std::printf("  %3d docs  worker %-7lld %s  docs on it %3d  VmHWM %6.1f MiB  VmRSS %6.1f MiB  engine children %zu\n",
-                    documentsDone, static_cast<long long>(pid), isChild ? "child" : "?????", documentsOnWorker, hwm / 1024.0,
+                    documentsDone, static_cast<long long>(pid), isChild ? "child    " : "NOT CHILD", documentsOnWorker, hwm / 1024.0,
                     rss / 1024.0, children.size());
 }
 
@@ -364,9 +368,11 @@ int main(int argc, char **argv)
                     *std::max_element(peaks.begin(), peaks.end()) / 1024.0);
     for (int pass = 0; pass < 2; ++pass) {
         const BatchTimes &t = batch[pass];
-        std::printf("%d DPI pass: %zu documents, %d pages (corpus says %d; %d documents differ), %.1f s in Cut\n", dpis[pass],
-                    documents.size() - t.failures.size(), t.pagesCounted, t.pagesExpected, t.pagesMismatched,
-                    Summarize(t.cut).total / 1000.0);
+        std::printf("%d DPI pass: %zu documents, %d pages (corpus: %d), %.1f s in Cut\n", dpis[pass],
+                    documents.size() - t.failures.size(), t.pagesCounted, t.pagesExpected, Summarize(t.cut).total / 1000.0);
+        if (pass == 0)
+            for (const QString &differing : t.pageCountsDiffering)
+                std::printf("  page count differs: %s\n", qPrintable(differing));
         for (const QString &failure : t.failures)
             std::printf("  failed: %s\n", qPrintable(failure));
     }
