@@ -48,6 +48,8 @@ QStringList QtPrompt::openFiles(const OpenFilesRequest &request)
     QFileDialog dialog(m_parent, request.title, request.startFolder);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The patterns spell out both letter cases; the user sees the labels only.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = QtFileDialogFilters(request.filters);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())

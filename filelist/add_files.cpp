@@ -55,9 +55,19 @@ QStringList QtFileDialogFilters(const QStringList &filters)
             continue;
         }
         QStringList patterns = match.captured(1).split(u' ', Qt::SkipEmptyParts);
-        for (QString &pattern : patterns)
-            if (pattern == u"*.*")
+        for (QString &pattern : patterns) {
+            if (pattern == u"*.*") {
                 pattern = QStringLiteral("*");
+                continue;
+            }
+            // The dialog matches names case-sensitively here; "*.do*" must also show X.DOC.
+            QString anyCase;
+            for (const QChar c : std::as_const(pattern))
+                anyCase += c.isLetter() && c.toLower() != c.toUpper()
+                    ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper())
+                    : QString(c);
+            pattern = anyCase;
+        }
         mapped.append(filter.left(match.capturedStart(0)) + u'(' + patterns.join(u' ') + u')');
     }
     return mapped;

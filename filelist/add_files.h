@@ -22,7 +22,8 @@ QStringList AddFilesDialogFilters();
 qsizetype SelectionTextLength(const QStringList &paths);
 
 // Maps filters in the form "Label (patterns)" for QFileDialog: "*.*" there shows only names
-// with a dot, so it becomes "*", which shows every file; the label is kept.
+// with a dot, so it becomes "*", which shows every file; letters match in either case, as
+// the dialog itself compares names case-sensitively; the label is kept.
 QStringList QtFileDialogFilters(const QStringList &filters);
 
 // "Add Word File(s)": asks for files and appends them in dialog order.

@@ -113,7 +113,7 @@ private slots:
             QVERIFY(dialog);
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Add"));
-            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Word Files (*.do*)"));
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Word Files (*.[dD][oO]*)")); // X.DOC shows too
             QCOMPARE(dialog->nameFilters().last(), QStringLiteral("All Files (*)"));
             dialog->selectNameFilter(dialog->nameFilters().last());
             dialog->selectFile(QStringLiteral("README"));

@@ -39,9 +39,9 @@ private slots:
     void qtFiltersShowEveryFileForAllFiles()
     {
         QCOMPARE(QtFileDialogFilters(AddFilesDialogFilters()),
-                 (QStringList{QStringLiteral("Word Documents (*.do*)"), QStringLiteral("All Files (*)")}));
+                 (QStringList{QStringLiteral("Word Documents (*.[dD][oO]*)"), QStringLiteral("All Files (*)")}));
         QCOMPARE(QtFileDialogFilters({QStringLiteral("Mixed (*.txt *.*)"), QStringLiteral("No patterns")}),
-                 (QStringList{QStringLiteral("Mixed (*.txt *)"), QStringLiteral("No patterns")}));
+                 (QStringList{QStringLiteral("Mixed (*.[tT][xX][tT] *)"), QStringLiteral("No patterns")}));
     }
 
     void addsInDialogOrder_data()
