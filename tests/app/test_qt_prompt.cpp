@@ -113,8 +113,11 @@ private slots:
             QVERIFY(dialog);
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Add"));
-            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Word Files (*.[dD][oO]*)")); // X.DOC shows too
-            QCOMPARE(dialog->nameFilters().last(), QStringLiteral("All Files (*)"));
+            // Patterns in both letter cases (X.DOC shows too), labels only for the user.
+            QCOMPARE(dialog->nameFilters(),
+                     (QStringList{QStringLiteral("Word Files (*.[dD][oO]*)"), QStringLiteral("All Files (*)")}));
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Word Files"));
+            QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
             dialog->selectNameFilter(dialog->nameFilters().last());
             dialog->selectFile(QStringLiteral("README"));
             static_cast<QDialog *>(dialog)->accept();
