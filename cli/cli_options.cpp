@@ -50,7 +50,11 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
                                     QStringLiteral("Save the page images beside each source document."));
     const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("Resolution in pixels per inch, 24 to 600 (default 96)."),
                                  QStringLiteral("N"), QStringLiteral("96"));
-    parser.addOptions({out, beside, dpi});
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
+                                                    "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
+                                     QStringLiteral("SECONDS"));
+    parser.addOptions({out, beside, dpi, timeout});
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
 
@@ -78,6 +82,11 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
     options.dpi = parser.value(dpi).toInt(&ok);
     if (!ok || options.dpi < 24 || options.dpi > 600)
         return usage(QStringLiteral("--dpi needs a whole number from 24 to 600."));
+    if (parser.isSet(timeout)) {
+        options.timeoutSeconds = parser.value(timeout).toInt(&ok);
+        if (!ok || options.timeoutSeconds < 1)
+            return usage(QStringLiteral("--timeout needs a whole number of seconds, at least 1."));
+    }
     if (parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("name at least one document or folder."));
 

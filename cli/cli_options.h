@@ -12,6 +12,7 @@ struct CliOptions {
     QString outputFolder;   // --out
     bool beside = false;    // --beside
     int dpi = 96;
+    int timeoutSeconds = 0; // 0: the engine's default
 };
 
 // The parsed command line, or nullopt after printing why it is wrong (exit status 2) or the help (0).

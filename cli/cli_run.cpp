@@ -39,6 +39,8 @@ int RunCommandLine(const CliOptions &options)
 {
     word::EngineOptions engine = word::CurrentEngineOptions();
     engine.dpi = options.dpi;
+    if (options.timeoutSeconds > 0)
+        engine.requestTimeoutSeconds = options.timeoutSeconds;
     word::SetEngineOptions(engine);
 
     if (!options.beside && !QDir().mkpath(options.outputFolder)) {

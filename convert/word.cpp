@@ -26,7 +26,20 @@ namespace folivane::word {
 
 namespace {
 std::mutex g_optionsMutex;
-EngineOptions g_options;
+
+// The request time limit can be set per user or per run without rebuilding:
+// FOLIVANE_ENGINE_TIMEOUT=seconds.
+EngineOptions InitialOptions()
+{
+    EngineOptions options;
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("FOLIVANE_ENGINE_TIMEOUT", &ok);
+    if (ok && seconds > 0)
+        options.requestTimeoutSeconds = seconds;
+    return options;
+}
+
+EngineOptions g_options = InitialOptions();
 
 using engine::Op;
 using engine::Reader;

@@ -46,6 +46,7 @@ private slots:
         QTest::newRow("no documents") << QStringList{"--out", "/tmp"};
         QTest::newRow("bad dpi") << QStringList{"--dpi", "lots", "--out", "/tmp", CorpusFile("poi__footnote.doc")};
         QTest::newRow("unknown option") << QStringList{"--frobnicate"};
+        QTest::newRow("bad timeout") << QStringList{"--timeout", "0", "--out", "/tmp", CorpusFile("poi__footnote.doc")};
     }
     void badUsage()
     {
@@ -59,7 +60,7 @@ private slots:
     {
         const Run run = Cli({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
-        for (const char *word : {"--out", "--beside", "--dpi", "Exit status"})
+        for (const char *word : {"--out", "--beside", "--dpi", "--timeout", "Exit status"})
             QVERIFY2(run.out.contains(QLatin1String(word)), word);
     }
 
