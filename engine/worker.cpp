@@ -218,8 +218,9 @@ public:
         case Op::GetPageFit: out.i32(bridge("read the view's zoom")->pageFit()); break;
         case Op::SetPageFit: bridge("change the view's zoom")->setPageFit(in.i32()); break;
         case Op::PageText: {
-            const int first = layoutPage(in.i32());
-            const int last = layoutPage(in.i32());
+            const std::vector<Rect> rects = pageRectangles();
+            const int first = LayoutPage(rects, in.i32());
+            const int last = LayoutPage(rects, in.i32());
             out.text(bridge("read the text of pages")->pageText(first, last));
             break;
         }
@@ -371,7 +372,7 @@ private:
         document();
         if (m_bridge)
             m_bridge->repaginate();
-        return static_cast<int>(printedPages().size());
+        return static_cast<int>(PrintedPages(pageRectangles()).size());
     }
 
     struct Rect {
@@ -382,9 +383,8 @@ private:
     };
 
     // Layout page indexes (0-based) of the pages as printed.
-    std::vector<int> printedPages()
+    static std::vector<int> PrintedPages(const std::vector<Rect> &rects)
     {
-        const std::vector<Rect> rects = pageRectangles();
         std::vector<int> pages;
         for (int i = 0; i < static_cast<int>(rects.size()); ++i)
             if (!rects[i].blank())
@@ -393,9 +393,9 @@ private:
     }
 
     // The layout page number (1-based) of a printed page; past the end stays past the end.
-    int layoutPage(int printed)
+    static int LayoutPage(const std::vector<Rect> &rects, int printed)
     {
-        const std::vector<int> pages = printedPages();
+        const std::vector<int> pages = PrintedPages(rects);
         if (printed < 1)
             return printed;
         if (printed > static_cast<int>(pages.size()))
@@ -439,7 +439,7 @@ private:
         if (dpi < 10 || dpi > 1200)
             Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
         const std::vector<Rect> rects = pageRectangles();
-        const int layout = layoutPage(page);
+        const int layout = LayoutPage(rects, page);
         if (page < 1 || layout > static_cast<int>(rects.size()))
             Fail("The document has no page " + std::to_string(page) + ".");
         const Rect r = rects[layout - 1];
