@@ -8,8 +8,9 @@
 // and the first start there shows what a new profile costs.
 
 #include "common/failure.h"
-#include "convert/clipboard.h"
+#include "convert/cut_pages.h"
 #include "convert/word.h"
+#include "convert/word_testing.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -171,7 +172,11 @@ StartTimes MeasureStarts(const QString &profilesRoot, int rounds)
     options.keepWorkerWarm = false;
     w::SetEngineOptions(options);
     StartTimes t;
-    const auto useProfiles = [](const QString &folder) { qputenv("FOLIVANE_ENGINE_PROFILES", QFile::encodeName(folder)); };
+    const auto useProfiles = [](const QString &folder) {
+        w::EngineOptions o = w::CurrentEngineOptions();
+        o.profilesFolder = folder;
+        w::SetEngineOptions(o);
+    };
     // Not timed: brings LibreOffice's libraries into the page cache, so that the first fresh start
     // does not also measure the disk.
     useProfiles(profilesRoot + QStringLiteral("/warm-up"));
@@ -218,27 +223,19 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
     if (pages != doc.expectedPages)
         t.pageCountsDiffering.push_back(QStringLiteral("%1: %2 pages, corpus %3").arg(doc.file).arg(pages).arg(doc.expectedPages));
 
-    for (int done = 0; done < pages; ++done) {
+    // The export reads the paragraphs once per pass.
+    for (int i = 0; i < std::max(1, pages); ++i)
         t.paragraphs.push_back(MillisecondsOf([&] { app->ActiveDocument().Paragraphs(); }));
-        w::WordSelection selection = app->Selection();
-        if (pages - done <= 1) {
-            selection.EndKey(w::wdStory, w::wdExtend);
-        } else {
-            selection.GoTo(w::wdGoToPage, w::wdGoToNext, 2);
-            for (int move = 0; move < 100; ++move)
-                selection.MoveUp(w::wdLine, 200, w::wdExtend);
-        }
-        qsizetype textSize = 0;
-        const double text = MillisecondsOf([&] { textSize = selection.Text().size(); });
-        t.text.push_back(text);
-        slowestText = std::max(slowestText, text);
-        if (textSize == 0)
-            throw Failure(QStringLiteral("page %1 selected no text").arg(done + 1));
-        const double cut = MillisecondsOf([&] { selection.Cut(); });
-        const QImage picture = GetClipboardPicture(0);
-        if (picture.isNull())
-            throw Failure(QStringLiteral("page %1 gave no picture").arg(done + 1));
-        cuts.push_back(cut);
+    int pass = 0;
+    for (const w::CutPass &result : w::CutEveryPage(*app)) {
+        ++pass;
+        t.text.push_back(result.textMs);
+        slowestText = std::max(slowestText, result.textMs);
+        if (!result.selectedText)
+            throw Failure(QStringLiteral("page %1 selected no text").arg(pass));
+        if (result.picture.isNull())
+            throw Failure(QStringLiteral("page %1 gave no picture").arg(pass));
+        cuts.push_back(result.cutMs);
     }
     t.cut.insert(t.cut.end(), cuts.begin(), cuts.end());
     app->ActiveDocument().Close(w::wdDoNotSaveChanges);

@@ -1,5 +1,7 @@
 #include "cli/stderr_prompt.h"
 
+#include "common/error_report.h"
+
 #include <cstdio>
 
 namespace folivane {
@@ -17,7 +19,7 @@ void StderrPrompt::message(const QString &text, const QString &title, Icon)
     // Failure reports keep their exact text; the box's CR and CR LF become line breaks.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (title == QLatin1String("Application Error"))
+    if (title == kErrorReportTitle)
         print(title + QStringLiteral(": ") + shown);
     else
         print(shown);

@@ -20,14 +20,16 @@ QString BuildErrorMessage(const QString &description, const QString &locationTag
 
 void ReportApplicationError(Prompt &prompt, const QString &description, const QString &locationTag, int step)
 {
-    prompt.message(BuildErrorMessage(description, locationTag, step), QStringLiteral("Application Error"),
+    prompt.message(BuildErrorMessage(description, locationTag, step), kErrorReportTitle,
                    Prompt::Icon::Warning);
 }
 
-void Procedure::fail(int number, const QString &description)
+void Procedure::fail(int number, const std::exception &e)
 {
+    if (m_failures > 0 && dynamic_cast<const ConsequentFailure *>(&e))
+        return;
     ++m_failures;
-    ReportApplicationError(m_prompt, description, m_tag, number);
+    ReportApplicationError(m_prompt, DescriptionOf(e), m_tag, number);
 }
 
 void Procedure::step(int number, const std::function<void()> &operation)
@@ -35,7 +37,7 @@ void Procedure::step(int number, const std::function<void()> &operation)
     try {
         operation();
     } catch (const std::exception &e) {
-        fail(number, DescriptionOf(e));
+        fail(number, e);
     }
 }
 
@@ -44,7 +46,7 @@ bool Procedure::test(int number, const std::function<bool()> &condition)
     try {
         return condition();
     } catch (const std::exception &e) {
-        fail(number, DescriptionOf(e));
+        fail(number, e);
         return true;
     }
 }
@@ -57,7 +59,7 @@ bool Procedure::stepOr(int number, const std::function<void()> &operation,
         return true;
     } catch (const std::exception &e) {
         if (!onFailure(e))
-            fail(number, DescriptionOf(e));
+            fail(number, e);
         return false;
     }
 }

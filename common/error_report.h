@@ -11,6 +11,9 @@
 
 namespace folivane {
 
+// The title of every failure report.
+inline const QString kErrorReportTitle = QStringLiteral("Application Error");
+
 // The text of the "Application Error" box.
 QString BuildErrorMessage(const QString &description, const QString &locationTag, int step);
 void ReportApplicationError(Prompt &prompt, const QString &description, const QString &locationTag, int step);
@@ -19,6 +22,7 @@ void ReportApplicationError(Prompt &prompt, const QString &description, const QS
 // procedure's tag and that step's number, and the procedure goes on with what follows; a test
 // that throws counts as passed, so the branch it guards runs. A callee without handling of its
 // own simply throws: the rest of it is abandoned and the calling step's number is reported.
+// A ConsequentFailure is reported only when nothing was reported before it: one report per cause.
 class Procedure {
 public:
     Procedure(Prompt &prompt, QString locationTag) : m_prompt(prompt), m_tag(std::move(locationTag)) {}
@@ -37,7 +41,7 @@ public:
     const QString &tag() const { return m_tag; }
 
 private:
-    void fail(int number, const QString &description);
+    void fail(int number, const std::exception &e);
 
     Prompt &m_prompt;
     QString m_tag;

@@ -18,6 +18,13 @@ private:
     int m_code;
 };
 
+// A failure that only follows from an earlier one (the document never opened, the engine is gone):
+// a procedure that has already reported a failure does not report it again.
+class ConsequentFailure : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // The description of whatever was thrown, for the failure report.
 QString DescriptionOf(const std::exception &e);
 

@@ -1,35 +1,18 @@
 #include "convert/clipboard.h"
 
-#include <QMutex>
+#include "common/failure.h"
+#include "convert/word.h"
+#include "convert/word_session.h"
 
 namespace folivane {
 
-namespace {
-QMutex g_mutex;
-QImage g_picture;
-} // namespace
-
-void AutomationClipboard::clear()
+QImage GetClipboardPicture(const word::Application &app, int /*format*/)
 {
-    QMutexLocker lock(&g_mutex);
-    g_picture = QImage();
-}
-
-void AutomationClipboard::setPicture(QImage picture)
-{
-    QMutexLocker lock(&g_mutex);
-    g_picture = std::move(picture);
-}
-
-QImage AutomationClipboard::picture()
-{
-    QMutexLocker lock(&g_mutex);
-    return g_picture;
-}
-
-QImage GetClipboardPicture(int /*format*/)
-{
-    return AutomationClipboard::picture();
+    const auto &session = app.session();
+    if (!session || session->engineGone())
+        throw ConsequentFailure(QStringLiteral("The document engine has stopped; this page has no picture."));
+    session->requireDocument();
+    return session->picture();
 }
 
 } // namespace folivane

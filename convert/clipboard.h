@@ -4,16 +4,14 @@
 
 namespace folivane {
 
-// The automation layer's own clipboard: page pictures never touch the user's system clipboard.
-class AutomationClipboard {
-public:
-    static void clear();
-    static void setPicture(QImage picture);
-    static QImage picture();
-};
+namespace word {
+class Application;
+}
 
-// The picture the last cut left on the automation clipboard; a null image when it holds none.
-// Format 0 means any picture format (the only one there is).
-QImage GetClipboardPicture(int format);
+// The picture the last cut of this application left on its own clipboard (page pictures never
+// touch the user's system clipboard); a null image when it holds none. Throws ConsequentFailure
+// when the document is not open or its engine is gone, since that was reported already. Format
+// 0 means any picture format (the only one there is).
+QImage GetClipboardPicture(const word::Application &app, int format);
 
 } // namespace folivane

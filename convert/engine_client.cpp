@@ -3,9 +3,10 @@
 #include "common/events.h"
 #include "common/failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,8 +17,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -25,29 +28,27 @@ extern char **environ;
 namespace folivane::word::detail {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+struct IdleWorker {
+    std::shared_ptr<Worker> worker;
+    Clock::time_point since;
+};
+
 std::mutex g_poolMutex;
-std::vector<std::shared_ptr<Worker>> g_idle;     // warm, waiting for the next document
-std::vector<std::weak_ptr<Worker>> g_all;        // every worker started, for the shutdown
+std::vector<IdleWorker> g_idle;           // warm, waiting for the next document
+std::vector<std::weak_ptr<Worker>> g_all; // every worker started, for the shutdown
+
+// A worker that closed its end has ended or is about to: this long is granted to it to be reaped
+// with its own exit status before it is killed.
+constexpr auto kExitGrace = std::chrono::milliseconds(500);
 
 QString WorkerExecutable(const EngineOptions &options)
 {
     if (!options.workerExecutable.isEmpty())
         return options.workerExecutable;
-    const QByteArray env = qgetenv("FOLIVANE_ENGINE");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     return QFileInfo(self).absolutePath() + QStringLiteral("/folivane-engine");
-}
-
-QString OfficeProgramFolder(const EngineOptions &options)
-{
-    if (!options.officeProgramFolder.isEmpty())
-        return options.officeProgramFolder;
-    const QByteArray env = qgetenv("FOLIVANE_OFFICE_PATH");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QStringLiteral("/usr/lib/libreoffice/program");
 }
 
 std::string Describe(int status)
@@ -70,42 +71,89 @@ int Lift(int fd)
     return lifted;
 }
 
-} // namespace
-
-std::string ProfilesFolder()
+// Our environment with TMPDIR set to the worker's own folder: LibreOffice leaves its temporary
+// folders there, and they go with the folder when the worker ends, however it ends.
+std::vector<std::string> WorkerEnvironment(const QString &tempFolder)
 {
-    const QByteArray env = qgetenv("FOLIVANE_ENGINE_PROFILES");
-    if (!env.isEmpty())
-        return env.toStdString();
-    QString cache = QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"));
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return QDir::cleanPath(cache + QStringLiteral("/folivane/engine")).toStdString();
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+            env.emplace_back(*e);
+    env.push_back("TMPDIR=" + QFile::encodeName(tempFolder).toStdString());
+    return env;
 }
+
+void ScheduleIdleCheck(int seconds);
+
+void EndIdleWorkers()
+{
+    const EngineOptions options = CurrentEngineOptions();
+    std::vector<std::shared_ptr<Worker>> expired;
+    {
+        std::lock_guard lock(g_poolMutex);
+        const auto now = Clock::now();
+        for (auto it = g_idle.begin(); it != g_idle.end();) {
+            if (now - it->since >= std::chrono::seconds(options.idleWorkerSeconds)) {
+                expired.push_back(std::move(it->worker));
+                it = g_idle.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!g_idle.empty())
+            ScheduleIdleCheck(1);
+    }
+    for (auto &w : expired)
+        w->kill();
+}
+
+// Idle workers are ended from the event loop of the program's main thread, when it has one.
+void ScheduleIdleCheck(int seconds)
+{
+    if (auto *app = QCoreApplication::instance())
+        QTimer::singleShot(std::chrono::seconds(seconds), app, [] { EndIdleWorkers(); });
+}
+
+} // namespace
 
 std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
 {
     const QString exe = WorkerExecutable(options);
     if (!QFileInfo(exe).isExecutable())
         throw Failure(QStringLiteral("The document engine (%1) is missing; reinstall Folivane.").arg(exe));
-    const QString program = OfficeProgramFolder(options);
+    const QString program = options.officeProgramFolder;
     if (!QFileInfo(program).isDir())
         throw Failure(QStringLiteral("LibreOffice is not installed (no folder %1). Install LibreOffice Writer "
-                                     "and LibreOfficeKit (packages libreoffice-writer-nogui and libreofficekit-dev).")
+                                     "and LibreOfficeKit (packages libreoffice-writer and libreofficekit-dev).")
                           .arg(program));
 
+    std::shared_ptr<Worker> worker(new Worker());
+    const QByteArray tempTemplate = QFile::encodeName(QDir::tempPath() + QStringLiteral("/folivane-engine-XXXXXX"));
+    std::string tempPath = tempTemplate.toStdString();
+    if (!::mkdtemp(tempPath.data()))
+        throw Failure(QStringLiteral("The document engine could not be started: no temporary folder (%1).")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    worker->m_tempFolder = QFile::decodeName(QByteArray::fromStdString(tempPath));
+
     int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+        worker->kill();
         throw Failure(QStringLiteral("The document engine could not be started (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
     const int ours = sv[0];
     const int theirs = Lift(sv[1]);
 
-    const std::string exePath = exe.toStdString();
-    const std::string programPath = program.toStdString();
-    const std::string profiles = ProfilesFolder();
+    const std::string exePath = QFile::encodeName(exe).toStdString();
+    const std::string programPath = QFile::encodeName(program).toStdString();
+    const std::string profiles = QFile::encodeName(options.effectiveProfilesFolder()).toStdString();
     std::vector<char *> argv{const_cast<char *>(exePath.c_str()), const_cast<char *>("--program"),
                              const_cast<char *>(programPath.c_str()), const_cast<char *>("--profiles"),
                              const_cast<char *>(profiles.c_str()), nullptr};
+    std::vector<std::string> env = WorkerEnvironment(worker->m_tempFolder);
+    std::vector<char *> envp;
+    for (auto &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -113,31 +161,50 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     posix_spawn_file_actions_adddup2(&actions, theirs, engine::kResponseFd);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (qEnvironmentVariableIsEmpty("FOLIVANE_ENGINE_STDERR"))
+    if (!options.workerStderr)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, exePath.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid, exePath.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(theirs);
+    worker->m_socket = ours;
     if (rc != 0) {
-        ::close(ours);
+        worker->kill();
         throw Failure(QStringLiteral("The document engine could not be started (%1).").arg(QString::fromLocal8Bit(std::strerror(rc))));
     }
-
-    std::shared_ptr<Worker> worker(new Worker());
     worker->m_pid = pid;
-    worker->m_socket = ours;
     worker->m_timeoutSeconds = std::max(1, options.requestTimeoutSeconds);
     {
         std::lock_guard lock(g_poolMutex);
         g_all.push_back(worker);
     }
-    const std::string ready = worker->readAnswer("starting");
-    (void)ready;
+
+    const std::string frame = worker->readFrame("starting");
+    const engine::Reply ready = engine::ParseReply(std::string_view(frame).substr(4));
+    if (ready.status != engine::Status::Ready) {
+        worker->kill();
+        throw Failure(QString::fromStdString(ready.status == engine::Status::Failed
+                                                 ? ready.description
+                                                 : std::string("The document engine did not start as expected.")));
+    }
+    worker->m_version = engine::Reader(ready.body).text();
     return worker;
 }
 
 Worker::~Worker() { kill(); }
+
+bool Worker::alive()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        kill();
+        return false;
+    }
+    return true;
+}
 
 void Worker::kill()
 {
@@ -152,20 +219,30 @@ void Worker::kill()
         ::close(m_socket);
         m_socket = -1;
     }
+    if (!m_tempFolder.isEmpty()) {
+        QDir(m_tempFolder).removeRecursively();
+        m_tempFolder.clear();
+    }
     m_dead = true;
 }
 
 void Worker::died(const std::string &what)
 {
-    int status = 0;
     std::string how = "it ended";
     if (m_pid > 0) {
-        pid_t r;
-        while ((r = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
-        }
-        if (r == m_pid)
+        // It closed its end or broke the conversation: granted a moment to be reaped with its own
+        // status, then it is killed, never waited for.
+        const auto until = Clock::now() + kExitGrace;
+        int status = 0;
+        pid_t r = 0;
+        while ((r = ::waitpid(m_pid, &status, WNOHANG)) == 0 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (r == m_pid) {
             how = Describe(status);
-        m_pid = -1;
+            m_pid = -1;
+        } else {
+            how = "it broke off the conversation and was stopped";
+        }
     }
     kill();
     throw Failure(QString::fromStdString("The document engine stopped unexpectedly while " + what + " (" + how +
@@ -175,7 +252,7 @@ void Worker::died(const std::string &what)
 std::string Worker::request(const engine::Writer &message)
 {
     if (m_dead)
-        throw Failure(QStringLiteral("The document engine has stopped; this document cannot be worked on any more."));
+        throw ConsequentFailure(QStringLiteral("The document engine has stopped; this document cannot be worked on any more."));
     if (m_busy)
         throw Failure(QStringLiteral("The document engine is still busy with another request."));
     m_busy = true;
@@ -184,10 +261,7 @@ std::string Worker::request(const engine::Writer &message)
         ~Unbusy() { b = false; }
     } unbusy{m_busy};
 
-    const std::string &payload = message.data();
-    const std::uint32_t n = static_cast<std::uint32_t>(payload.size());
-    std::string frame(reinterpret_cast<const char *>(&n), sizeof n);
-    frame += payload;
+    const std::string frame = engine::EncodeFrame(message.data());
     const char *p = frame.data();
     std::size_t left = frame.size();
     while (left > 0) {
@@ -199,30 +273,22 @@ std::string Worker::request(const engine::Writer &message)
         p += w;
         left -= static_cast<std::size_t>(w);
     }
-    return readAnswer("working on a request");
+    std::string reply = readFrame("working on a request");
+    const engine::Reply parsed = engine::ParseReply(std::string_view(reply).substr(4));
+    if (parsed.status == engine::Status::Failed) {
+        if (parsed.retire)
+            m_retire = true;
+        throw Failure(QString::fromStdString(parsed.description));
+    }
+    return reply;
 }
 
-std::string Worker::readAnswer(const char *what)
+std::string Worker::readFrame(const char *what)
 {
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(m_timeoutSeconds);
-    std::string buffer;
-    std::uint32_t expected = 0;
-    bool haveLength = false;
-    char chunk[65536];
+    engine::FrameCollector collector;
+    std::vector<char> chunk(1 << 20);
     for (;;) {
-        const std::size_t need = haveLength ? expected + 4 : 4;
-        if (buffer.size() >= need) {
-            if (!haveLength) {
-                std::memcpy(&expected, buffer.data(), 4);
-                if (expected > engine::kMaxFrame || expected == 0)
-                    died(what);
-                haveLength = true;
-                buffer.reserve(expected + 4);
-                continue;
-            }
-            break;
-        }
         const auto now = Clock::now();
         if (now >= deadline) {
             kill();
@@ -236,30 +302,19 @@ std::string Worker::readAnswer(const char *what)
         if (r < 0 && errno != EINTR)
             died(what);
         if (r > 0) {
-            const ssize_t got = ::recv(m_socket, chunk, std::min(sizeof chunk, need - buffer.size()), 0);
+            const ssize_t got = ::recv(m_socket, chunk.data(), std::min(chunk.size(), collector.wanted()), 0);
             if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got <= 0)
                 died(what);
-            buffer.append(chunk, static_cast<std::size_t>(got));
+            switch (collector.add(chunk.data(), static_cast<std::size_t>(got))) {
+            case engine::FrameCollector::State::Complete: return collector.take();
+            case engine::FrameCollector::State::BadLength: died(what);
+            case engine::FrameCollector::State::Incomplete: break;
+            }
         }
         ProcessPendingEvents();
     }
-    const std::string_view body(buffer.data() + 4, expected);
-    engine::Reader reader(body);
-    const engine::Status status = reader.status();
-    if (status == engine::Status::Failed) {
-        std::string description = reader.text();
-        try {
-            if (reader.u8() == 1)
-                m_retire = true;
-        } catch (const std::exception &) {
-        }
-        if (std::string_view(what) == "starting")
-            kill();
-        throw Failure(QString::fromStdString(description));
-    }
-    return std::string(body.substr(1));
 }
 
 std::shared_ptr<Worker> AcquireWorker()
@@ -267,10 +322,9 @@ std::shared_ptr<Worker> AcquireWorker()
     {
         std::lock_guard lock(g_poolMutex);
         while (!g_idle.empty()) {
-            std::shared_ptr<Worker> w = std::move(g_idle.back());
+            std::shared_ptr<Worker> w = std::move(g_idle.back().worker);
             g_idle.pop_back();
-            int status = 0;
-            if (w->usable() && ::waitpid(w->pid(), &status, WNOHANG) == 0)
+            if (w->usable() && w->alive())
                 return w;
             // Ended while it waited (it was killed from outside): replaced below.
         }
@@ -289,7 +343,10 @@ void ReleaseWorker(std::shared_ptr<Worker> worker)
         return;
     }
     std::lock_guard lock(g_poolMutex);
-    g_idle.push_back(std::move(worker));
+    const bool wasEmpty = g_idle.empty();
+    g_idle.push_back({std::move(worker), Clock::now()});
+    if (wasEmpty)
+        ScheduleIdleCheck(std::max(1, options.idleWorkerSeconds));
 }
 
 void KillAllWorkers()

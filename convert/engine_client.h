@@ -1,10 +1,12 @@
 #pragma once
 
 // The automation client's side of the document-engine worker: starting folivane-engine, one
-// request at a time with a deadline, and the pool of warm workers. Private to convert/word.cpp.
+// request at a time with a deadline, and the pool of warm workers. Private to convert/.
 
-#include "convert/word.h"
+#include "convert/engine_options.h"
 #include "engine/protocol.h"
+
+#include <QString>
 
 #include <sys/types.h>
 
@@ -15,32 +17,42 @@ namespace folivane::word::detail {
 
 class Worker {
 public:
-    // Starts a worker and waits for it to report ready. Throws Failure with the reason it could
+    // Starts a worker and waits for its start-up handshake. Throws Failure with the reason it could
     // not start (LibreOffice missing, LibreOfficeKit not starting, no answer within the limit).
     static std::shared_ptr<Worker> Start(const EngineOptions &options);
     ~Worker();
     Worker(const Worker &) = delete;
     Worker &operator=(const Worker &) = delete;
 
-    // Sends one request and returns the answer's payload (after the status byte). Processes
+    // Sends one request and returns the reply's frame; the body starts at bodyOffset(). Processes
     // pending interface events while it waits. Throws Failure when the worker answers with a
-    // failure, stops responding within the limit (it is then killed) or stops unexpectedly.
+    // failure, stops responding within the limit (it is then killed) or stops unexpectedly, and
+    // ConsequentFailure when it had already stopped before this request.
     std::string request(const engine::Writer &message);
+    // Where the reply's body starts in what request() returned (after the length and status).
+    static constexpr std::size_t bodyOffset() { return 5; }
 
     bool usable() const { return !m_dead && !m_retire; }
+    // False once the process has ended; reaps it then, so that its PID is never signalled again.
+    bool alive();
     pid_t pid() const { return m_pid; }
+    const std::string &version() const { return m_version; }
     int documentsServed = 0;
-    // Ends the process now (SIGKILL) and reaps it.
+    // Ends the process now (SIGKILL), reaps it and removes its temporary folder.
     void kill();
 
 private:
     Worker() = default;
-    std::string readAnswer(const char *what);
+    // The next frame, read within the deadline.
+    std::string readFrame(const char *what);
+    // The worker broke the conversation: it is ended (if it still runs) and reaped.
     [[noreturn]] void died(const std::string &what);
 
     pid_t m_pid = -1;
     int m_socket = -1;
     int m_timeoutSeconds = 120;
+    QString m_tempFolder;
+    std::string m_version;
     bool m_dead = false;
     bool m_retire = false;
     bool m_busy = false;
@@ -48,14 +60,11 @@ private:
 
 // A worker for a new application: a warm one from the pool when there is one, else a new one.
 std::shared_ptr<Worker> AcquireWorker();
-// Gives a worker back after its document session: kept warm for the next document when it is
-// healthy, ended otherwise.
+// Gives a worker back after its document session: kept warm for the next document for a short
+// idle time when it is healthy, ended otherwise.
 void ReleaseWorker(std::shared_ptr<Worker> worker);
 // Ends every worker this process started.
 void KillAllWorkers();
 int LiveWorkerCount();
-
-// The profile folder base of our workers: <cache>/folivane/engine.
-std::string ProfilesFolder();
 
 } // namespace folivane::word::detail

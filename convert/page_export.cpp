@@ -24,7 +24,7 @@ QString PagePath(const QString &stem, qint32 n) { return stem + QStringLiteral("
 word::Application &Need(const std::unique_ptr<word::Application> &app)
 {
     if (!app)
-        throw Failure(QStringLiteral("The document engine is not running, so this step cannot be done."));
+        throw ConsequentFailure(QStringLiteral("The document engine is not running, so this step cannot be done."));
     return *app;
 }
 
@@ -79,18 +79,20 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
         proc.step(144, [&] { ++pageIndex; });
 
         std::optional<word::WordParagraphs> paragraphs;
+        bool reflowed = false;
         proc.step(146, [&] { paragraphs.emplace(Need(app).ActiveDocument().Paragraphs()); });
         if (paragraphs) {
             for (auto &paragraph : *paragraphs) {
                 if (proc.test(148, [&] { return paragraph.LeftIndent() < 0; }))
-                    proc.step(150, [&] { paragraph.SetLeftIndent(Need(app).CentimetersToPoints(0)); });
+                    proc.step(150, [&] { paragraph.SetLeftIndent(Need(app).CentimetersToPoints(0)); reflowed = true; });
                 if (proc.test(152, [&] { return paragraph.RightIndent() < 0; }))
-                    proc.step(154, [&] { paragraph.SetRightIndent(Need(app).CentimetersToPoints(0)); });
+                    proc.step(154, [&] { paragraph.SetRightIndent(Need(app).CentimetersToPoints(0)); reflowed = true; });
             }
         }
-
-        // Nothing cut in this pass must not pass for a picture of this page.
-        AutomationClipboard::clear();
+        // The walk can move text to other pages: the passes follow the document as it is now
+        // laid out, so that every pass takes exactly one page.
+        if (reflowed)
+            proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
         if (proc.test(176, [&] { return pageCount - pagesDone <= pageStep; })) {
             proc.step(178, [&] { lastPass = true; });
             proc.step(180, [&] { Need(app).Selection().EndKey(word::wdStory, word::wdExtend); });
@@ -101,14 +103,15 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
                 proc.step(188, [&] { Need(app).Selection().MoveUp(word::wdLine, 200, word::wdExtend); });
             }
         }
-        if (proc.test(192, [&] { return Need(app).Selection().Text().size() > 0; }))
+        if (proc.test(192, [&] { return Need(app).Selection().HasText(); }))
             proc.step(194, [&] { Need(app).Selection().Cut(); });
 
         QImage picture;
         proc.step(196, [&] {
-            picture = GetClipboardPicture(0);
+            picture = GetClipboardPicture(Need(app), 0);
+            // Only a failed step before it leaves a pass without a picture.
             if (picture.isNull())
-                throw Failure(QStringLiteral("The engine gave no picture for page %1 of %2.").arg(pageIndex).arg(FileNameOf(documentPath)));
+                throw ConsequentFailure(QStringLiteral("The engine gave no picture for page %1 of %2.").arg(pageIndex).arg(FileNameOf(documentPath)));
         });
         // An older image must not survive under this page's name, even when this page fails.
         const QString pngPath = PagePath(stem, pageIndex);

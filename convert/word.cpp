@@ -7,8 +7,7 @@
 #include "convert/word.h"
 
 #include "common/failure.h"
-#include "convert/clipboard.h"
-#include "convert/engine_client.h"
+#include "convert/word_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,168 +19,152 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace folivane::word {
 
 namespace {
-std::mutex g_optionsMutex;
-
-// The request time limit can be set per user or per run without rebuilding:
-// FOLIVANE_ENGINE_TIMEOUT=seconds.
-EngineOptions InitialOptions()
-{
-    EngineOptions options;
-    bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("FOLIVANE_ENGINE_TIMEOUT", &ok);
-    if (ok && seconds > 0)
-        options.requestTimeoutSeconds = seconds;
-    return options;
-}
-
-EngineOptions g_options = InitialOptions();
 
 using engine::Op;
 using engine::Reader;
 using engine::Writer;
 
 QString NoDocument() { return QStringLiteral("This command is not available because no document is open."); }
-} // namespace
 
-void SetEngineOptions(const EngineOptions &options)
-{
-    std::lock_guard lock(g_optionsMutex);
-    g_options = options;
-}
+// The reply's body, after the frame's length and status byte.
+std::string_view Body(const std::string &reply) { return std::string_view(reply).substr(detail::Worker::bodyOffset()); }
 
-EngineOptions CurrentEngineOptions()
-{
-    std::lock_guard lock(g_optionsMutex);
-    return g_options;
-}
-
-// One application object's document session on one worker.
-class Session {
-public:
-    explicit Session(std::shared_ptr<detail::Worker> worker) : m_worker(std::move(worker)), m_dpi(CurrentEngineOptions().dpi) {}
-    ~Session() { end(); }
-
-    std::string call(const Writer &message)
-    {
-        if (!m_worker)
-            throw Failure(QStringLiteral("The application has quit."));
-        return m_worker->request(message);
-    }
-
-    void requireDocument() const
-    {
-        if (!m_open)
-            throw Failure(NoDocument());
-    }
-
-    void open(const QString &path)
-    {
-        if (m_open)
-            close();
-        const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-        call(Writer().op(Op::Open).text(QFile::encodeName(absolute).toStdString()));
-        m_open = true;
-        m_pages = 0;
-        m_pagesKnown = false;
-        m_cut.clear();
-        m_anchor = m_active = 0;
-    }
-
-    void close()
-    {
-        if (!m_open)
-            return;
-        m_open = false;
-        call(Writer().op(Op::CloseDocument));
-    }
-
-    int repaginate()
-    {
-        requireDocument();
-        const std::string answer = call(Writer().op(Op::Repaginate));
-        m_pages = Reader(answer).i32();
-        m_pagesKnown = true;
-        return m_pages;
-    }
-
-    int pages()
-    {
-        requireDocument();
-        if (!m_pagesKnown) {
-            const std::string answer = call(Writer().op(Op::PageCount));
-            m_pages = Reader(answer).i32();
-            m_pagesKnown = true;
-        }
-        return m_pages;
-    }
-
-    void layoutChanged() { m_pagesKnown = false; }
-
-    // Engine page numbers (1-based) of the pages not cut yet, in order.
-    std::vector<int> remaining()
-    {
-        const int n = pages();
-        if (static_cast<int>(m_cut.size()) < n)
-            m_cut.resize(static_cast<std::size_t>(n), false);
-        std::vector<int> out;
-        for (int p = 1; p <= n; ++p)
-            if (!m_cut[static_cast<std::size_t>(p - 1)])
-                out.push_back(p);
-        return out;
-    }
-
-    // Selection: positions 0..R over the remaining pages; position k is the start of remaining
-    // page k+1, R the end of the document.
-    void collapseAt(int position)
-    {
-        m_anchor = m_active = position;
-    }
-
-    std::vector<int> selectedPages()
-    {
-        const std::vector<int> rest = remaining();
-        const int r = static_cast<int>(rest.size());
-        const int from = std::clamp(std::min(m_anchor, m_active), 0, r);
-        const int to = std::clamp(std::max(m_anchor, m_active), 0, r);
-        return std::vector<int>(rest.begin() + from, rest.begin() + to);
-    }
-
-    void end()
-    {
-        if (!m_worker)
-            return;
-        try {
-            close();
-        } catch (const std::exception &) {
-            // A worker that fails to close is not kept: Release below sees it unusable or ends it.
-        }
-        detail::ReleaseWorker(std::move(m_worker));
-        m_worker.reset();
-    }
-
-    std::shared_ptr<detail::Worker> m_worker;
-    int m_dpi = 96;
-    bool m_open = false;
-    int m_pages = 0;
-    bool m_pagesKnown = false;
-    std::vector<bool> m_cut;
-    int m_anchor = 0;
-    int m_active = 0;
-};
-
-namespace {
 Session &Need(const std::shared_ptr<Session> &session)
 {
     if (!session)
         throw Failure(QStringLiteral("This application object only answers its name."));
     return *session;
 }
+
+[[noreturn]] void Unsupported(const char *member, const char *argument, int value)
+{
+    throw Failure(QStringLiteral("%1 does not support %2 %3.").arg(QLatin1String(member), QLatin1String(argument)).arg(value));
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Session
+
+Session::Session(std::shared_ptr<detail::Worker> worker, int dpi) : m_worker(std::move(worker)), m_dpi(dpi) {}
+
+Session::~Session() { end(); }
+
+std::string Session::call(const Writer &message)
+{
+    if (!m_worker)
+        throw ConsequentFailure(QStringLiteral("The application has quit."));
+    return m_worker->request(message);
+}
+
+void Session::requireDocument() const
+{
+    if (!m_open)
+        throw ConsequentFailure(NoDocument());
+}
+
+bool Session::engineGone() const { return !m_worker || !m_worker->usable(); }
+
+qint64 Session::enginePid() const { return m_worker ? m_worker->pid() : -1; }
+
+void Session::open(const QString &path)
+{
+    if (m_open)
+        close();
+    const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    call(Writer().op(Op::Open).text(QFile::encodeName(absolute).toStdString()));
+    m_open = true;
+    m_pagesKnown = false;
+    m_selection = PageSelection();
+    m_picture = QImage();
+}
+
+void Session::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    call(Writer().op(Op::CloseDocument));
+}
+
+int Session::pages()
+{
+    requireDocument();
+    if (!m_pagesKnown) {
+        m_selection.setPageCount(Reader(Body(call(Writer().op(Op::PageCount)))).i32());
+        m_pagesKnown = true;
+    }
+    return m_selection.pageCount();
+}
+
+PageSelection &Session::selection()
+{
+    pages();
+    return m_selection;
+}
+
+QImage Session::renderPage(int page)
+{
+    const std::string reply = call(Writer().op(Op::RenderPage).i32(page).i32(m_dpi));
+    Reader in(Body(reply));
+    const int w = in.i32();
+    const int h = in.i32();
+    const std::string_view rgb = in.view();
+    if (w <= 0 || h <= 0 || rgb.size() != static_cast<std::size_t>(w) * h * 3)
+        throw Failure(QStringLiteral("The document engine returned a damaged picture of page %1.").arg(page));
+    QImage image(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), rgb.data() + static_cast<std::size_t>(y) * w * 3, static_cast<std::size_t>(w) * 3);
+    return image;
+}
+
+void Session::cut()
+{
+    requireDocument();
+    m_picture = QImage();
+    const std::vector<int> pages = selection().selectedPages();
+    if (pages.empty())
+        return;
+    std::vector<QImage> pictures;
+    int width = 0;
+    int height = 0;
+    for (int page : pages) {
+        pictures.push_back(renderPage(page));
+        width = std::max(width, pictures.back().width());
+        height += pictures.back().height();
+    }
+    if (pictures.size() == 1) {
+        m_picture = std::move(pictures.front());
+    } else {
+        // Several pages: one picture, the pages one under another on white.
+        m_picture = QImage(width, height, QImage::Format_RGB888);
+        m_picture.fill(Qt::white);
+        QPainter painter(&m_picture);
+        int y = 0;
+        for (const QImage &page : pictures) {
+            painter.drawImage(0, y, page);
+            y += page.height();
+        }
+    }
+    m_selection.cut();
+}
+
+void Session::end()
+{
+    if (!m_worker)
+        return;
+    try {
+        close();
+    } catch (const std::exception &) {
+        // A worker that fails to close is not kept: Release below sees it unusable or ends it.
+    }
+    detail::ReleaseWorker(std::move(m_worker));
+    m_worker.reset();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Paragraphs
@@ -208,8 +191,8 @@ WordParagraphs::WordParagraphs(std::shared_ptr<Session> session)
 {
     Session &s = Need(session);
     s.requireDocument();
-    const std::string answer = s.call(Writer().op(Op::Paragraphs));
-    Reader in(answer);
+    const std::string reply = s.call(Writer().op(Op::Paragraphs));
+    Reader in(Body(reply));
     const int n = in.i32();
     m_items.reserve(static_cast<std::size_t>(std::max(0, n)));
     for (int i = 0; i < n; ++i) {
@@ -225,7 +208,12 @@ WordParagraphs::WordParagraphs(std::shared_ptr<Session> session)
 // ---------------------------------------------------------------------------------------------
 // Document
 
-void WordDocument::Repaginate() { Need(m_session).repaginate(); }
+void WordDocument::Repaginate()
+{
+    Session &s = Need(m_session);
+    s.layoutChanged();
+    s.pages();
+}
 
 int WordDocument::BuiltInDocumentProperties(int property)
 {
@@ -259,7 +247,7 @@ int WordZoom::PageFit()
 {
     Session &s = Need(m_session);
     s.requireDocument();
-    return Reader(s.call(Writer().op(Op::GetPageFit))).i32();
+    return Reader(Body(s.call(Writer().op(Op::GetPageFit)))).i32();
 }
 
 void WordZoom::SetPageFit(int value)
@@ -277,13 +265,11 @@ void WordSelection::EndKey(int Unit, int Extend)
     Session &s = Need(m_session);
     s.requireDocument();
     if (Unit != wdStory)
-        throw Failure(QStringLiteral("EndKey supports only the whole story (unit %1 was asked).").arg(Unit));
-    AutomationClipboard::clear(); // a new selection: nothing of an earlier pass can be taken for it
-    const int end = static_cast<int>(s.remaining().size());
-    if (Extend == wdExtend)
-        s.m_active = end;
-    else
-        s.collapseAt(end);
+        Unsupported("EndKey", "unit", Unit);
+    if (Extend != wdExtend)
+        Unsupported("EndKey", "extend", Extend);
+    s.clearPicture(); // a new selection: nothing of an earlier pass can be taken for it
+    s.selection().extendToEnd();
 }
 
 void WordSelection::GoTo(int What, int Which, int name)
@@ -291,17 +277,13 @@ void WordSelection::GoTo(int What, int Which, int name)
     Session &s = Need(m_session);
     s.requireDocument();
     if (What != wdGoToPage)
-        throw Failure(QStringLiteral("GoTo supports only pages (item %1 was asked).").arg(What));
-    AutomationClipboard::clear();
-    const int r = static_cast<int>(s.remaining().size());
-    int page; // 1-based among the remaining pages
-    if (name > 0)
-        page = name;
-    else if (Which == wdGoToNext)
-        page = std::min(s.m_active, r) + 2; // the page after the one holding the insertion point
-    else
-        page = 1;
-    s.collapseAt(std::clamp(page - 1, 0, r)); // past the last page: the end of the document
+        Unsupported("GoTo", "item", What);
+    if (Which != wdGoToNext)
+        Unsupported("GoTo", "direction", Which);
+    if (name < 1)
+        Unsupported("GoTo", "page", name);
+    s.clearPicture();
+    s.selection().goToPage(name);
 }
 
 void WordSelection::MoveUp(int Unit, int count, int Extend)
@@ -309,29 +291,25 @@ void WordSelection::MoveUp(int Unit, int count, int Extend)
     Session &s = Need(m_session);
     s.requireDocument();
     if (Unit != wdLine)
-        throw Failure(QStringLiteral("MoveUp supports only lines (unit %1 was asked).").arg(Unit));
-    // Page-granular: a move of any number of lines from a page's start reaches the start of the
-    // page above it at least; a count of n lines goes up at most n pages. Never past the start.
-    const int to = std::max(0, s.m_active - std::max(0, count));
-    if (Extend == wdExtend)
-        s.m_active = to;
-    else
-        s.collapseAt(to);
+        Unsupported("MoveUp", "unit", Unit);
+    if (Extend != wdExtend)
+        Unsupported("MoveUp", "extend", Extend);
+    s.selection().extendUp(count);
 }
 
 QString WordSelection::Text()
 {
     Session &s = Need(m_session);
     s.requireDocument();
-    const std::vector<int> pages = s.selectedPages();
+    const std::vector<int> pages = s.selection().selectedPages();
     QString text;
     // One request per run of consecutive engine pages.
     for (std::size_t i = 0; i < pages.size();) {
         std::size_t j = i;
         while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
             ++j;
-        const std::string answer = s.call(Writer().op(Op::PageText).i32(pages[i]).i32(pages[j]));
-        QString run = QString::fromStdString(Reader(answer).text());
+        const std::string reply = s.call(Writer().op(Op::PageText).i32(pages[i]).i32(pages[j]));
+        QString run = QString::fromStdString(Reader(Body(reply)).text());
         // A page that holds no paragraph of the main text (only a picture or a blank inserted
         // page) still has its paragraph mark: a selection of pages is never empty text.
         if (run.isEmpty())
@@ -342,51 +320,14 @@ QString WordSelection::Text()
     return text;
 }
 
-void WordSelection::Cut()
+bool WordSelection::HasText()
 {
     Session &s = Need(m_session);
     s.requireDocument();
-    AutomationClipboard::clear();
-    const std::vector<int> pages = s.selectedPages();
-    if (pages.empty())
-        return;
-    std::vector<QImage> pictures;
-    int width = 0;
-    int height = 0;
-    for (int page : pages) {
-        const std::string answer = s.call(Writer().op(Op::RenderPage).i32(page).i32(s.m_dpi));
-        Reader in(answer);
-        const int w = in.i32();
-        const int h = in.i32();
-        const std::string_view rgb = in.view();
-        if (w <= 0 || h <= 0 || rgb.size() != static_cast<std::size_t>(w) * h * 3)
-            throw Failure(QStringLiteral("The document engine returned a damaged picture of page %1.").arg(page));
-        QImage image(w, h, QImage::Format_RGB888);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(image.scanLine(y), rgb.data() + static_cast<std::size_t>(y) * w * 3, static_cast<std::size_t>(w) * 3);
-        width = std::max(width, w);
-        height += h;
-        pictures.push_back(std::move(image));
-    }
-    QImage picture;
-    if (pictures.size() == 1) {
-        picture = std::move(pictures.front());
-    } else {
-        // Several pages: one picture, the pages one under another on white.
-        picture = QImage(width, height, QImage::Format_RGB888);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        int y = 0;
-        for (const QImage &page : pictures) {
-            painter.drawImage(0, y, page);
-            y += page.height();
-        }
-    }
-    AutomationClipboard::setPicture(std::move(picture));
-    for (int page : pages)
-        s.m_cut[static_cast<std::size_t>(page - 1)] = true;
-    s.collapseAt(std::min(s.m_anchor, s.m_active));
+    return !s.selection().selectedPages().empty();
 }
+
+void WordSelection::Cut() { Need(m_session).cut(); }
 
 // ---------------------------------------------------------------------------------------------
 // Application
@@ -423,14 +364,12 @@ WordSelection Application::Selection()
     return WordSelection(m_session);
 }
 
-void Application::quit()
-{
-    Need(m_session).end();
-}
+void Application::quit() { Need(m_session).end(); }
 
 std::unique_ptr<Application> CreateApplication()
 {
-    auto session = std::make_shared<Session>(detail::AcquireWorker());
+    const EngineOptions options = CurrentEngineOptions();
+    auto session = std::make_shared<Session>(detail::AcquireWorker(), options.dpi);
     return std::unique_ptr<Application>(new Application(std::move(session)));
 }
 
@@ -448,7 +387,7 @@ QByteArray ReadSmallFile(const QString &path)
 // and whose profile is not one of our engine profiles.
 bool LibreOfficeOfThisUserRuns()
 {
-    const QByteArray ourProfiles = QByteArray::fromStdString(detail::ProfilesFolder());
+    const QByteArray ourProfiles = QFile::encodeName(CurrentEngineOptions().effectiveProfilesFolder());
     const QString uid = QString::number(::getuid());
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
@@ -486,26 +425,5 @@ std::unique_ptr<Application> GetRunningApplication()
 }
 
 void ShutdownEngines() { detail::KillAllWorkers(); }
-
-namespace testing {
-
-qint64 EnginePid(const Application &app)
-{
-    return app.m_session && app.m_session->m_worker ? app.m_session->m_worker->pid() : -1;
-}
-
-void MakeEngineHangOnNextRequest(Application &app)
-{
-    Need(app.m_session).call(Writer().op(Op::TestHangNext));
-}
-
-void MakeEngineCrashOnNextRequest(Application &app)
-{
-    Need(app.m_session).call(Writer().op(Op::TestCrashNext));
-}
-
-int LiveEngineCount() { return detail::LiveWorkerCount(); }
-
-} // namespace testing
 
 } // namespace folivane::word

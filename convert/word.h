@@ -4,7 +4,8 @@
 // Backed by LibreOffice running in a worker process of ours (folivane-engine).
 // Every member that needs the engine may throw folivane::Failure with a sentence for the user.
 
-#include <QImage>
+#include "convert/engine_options.h"
+
 #include <QString>
 
 #include <memory>
@@ -22,25 +23,8 @@ inline constexpr int wdDoNotSaveChanges = 0;
 inline constexpr int wdPageFitBestFit = 2;
 inline constexpr int wdPropertyPages = 14;
 
-// How the engine is found and run. Set once at start (command line, settings).
-struct EngineOptions {
-    QString officeProgramFolder;   // empty: $FOLIVANE_OFFICE_PATH, else /usr/lib/libreoffice/program
-    QString workerExecutable;      // empty: folivane-engine beside the running executable
-    int dpi = 96;                  // page pictures' resolution
-    int requestTimeoutSeconds = 120; // a request that takes longer kills the worker
-    bool keepWorkerWarm = true;    // reuse the worker for the next document of a run
-    int documentsPerWorker = 50;   // then it is replaced, so that its memory cannot keep growing
-};
-void SetEngineOptions(const EngineOptions &options);
-EngineOptions CurrentEngineOptions();
-
 class Application;
-class Session; // engine connection, private to the implementation
-namespace testing {
-qint64 EnginePid(const Application &app);
-void MakeEngineHangOnNextRequest(Application &app);
-void MakeEngineCrashOnNextRequest(Application &app);
-} // namespace testing
+class Session; // engine connection, private to convert/
 
 class WordParagraph {
 public:
@@ -129,15 +113,19 @@ private:
     std::shared_ptr<Session> m_session;
 };
 
-// Page-granular selection kept by the client: moving it costs no engine round trip.
+// Page-granular selection kept by the client: moving it costs no engine round trip. Only the
+// arguments the page export passes are supported; any other throws.
 class WordSelection {
 public:
     explicit WordSelection(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
-    void EndKey(int Unit, int Extend);
-    void GoTo(int What, int Which, int name);
-    void MoveUp(int Unit, int count, int Extend);
+    void EndKey(int Unit, int Extend);            // Unit wdStory, Extend wdExtend
+    void GoTo(int What, int Which, int name);     // What wdGoToPage, Which wdGoToNext, name >= 1
+    void MoveUp(int Unit, int count, int Extend); // Unit wdLine, Extend wdExtend
     QString Text();
-    // The picture of the selected page(s) goes to the automation clipboard, and they leave the
+    // Whether Text() would be non-empty, answered without reading it: every page holds at least
+    // its paragraph mark, so a selection holds text exactly when it holds a page.
+    bool HasText();
+    // The picture of the selected page(s) goes to the session's clipboard, and they leave the
     // part of the document the selection sees next.
     void Cut();
 
@@ -156,14 +144,14 @@ public:
     double CentimetersToPoints(double centimeters) const { return centimeters * 72.0 / 2.54; }
     void quit();
 
+    // The engine session behind this object; null for a running instance found by the lookup.
+    const std::shared_ptr<Session> &session() const { return m_session; }
+
 private:
     friend std::unique_ptr<Application> CreateApplication();
     friend std::unique_ptr<Application> GetRunningApplication();
-    friend qint64 testing::EnginePid(const Application &);
-    friend void testing::MakeEngineHangOnNextRequest(Application &);
-    friend void testing::MakeEngineCrashOnNextRequest(Application &);
     explicit Application(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
-    std::shared_ptr<Session> m_session; // null for a running instance found by the lookup
+    std::shared_ptr<Session> m_session;
 };
 
 // A new application (engine session). Throws Failure when the engine is missing or cannot start.
@@ -174,16 +162,5 @@ std::unique_ptr<Application> GetRunningApplication();
 // Ends every worker process now (at exit, and in tests).
 void ShutdownEngines();
 
-// For tests and the benchmark only.
-namespace testing {
-// The worker process behind an application created by CreateApplication; -1 for none.
-qint64 EnginePid(const Application &app);
-// The worker answers the next request never (hang) or dies on it (crash). Needs the worker to run
-// with FOLIVANE_ENGINE_TEST_HOOKS=1 in its environment.
-void MakeEngineHangOnNextRequest(Application &app);
-void MakeEngineCrashOnNextRequest(Application &app);
-// Worker processes of this program that are still running.
-int LiveEngineCount();
-} // namespace testing
 
 } // namespace folivane::word

@@ -3,12 +3,14 @@
 // The conversation between the automation client (convert/) and the document-engine worker
 // (folivane-engine). Plain C++ on both sides: the worker links neither Qt nor LibreOffice.
 //
-// Every message is a frame: a 4-byte little-endian length, then that many bytes. A request
-// starts with its operation byte; a response starts with a status byte (Ok or Failed) and, when
-// it failed, holds one text: the sentence the user sees, and may hold one more byte: 1 when the
-// worker should be replaced before the next document (LibreOfficeKit gave up on a load). The worker sends one unasked response
-// when it has started (Ready, or Failed with the reason it could not start).
+// Every message is a frame: a 4-byte length in the machine's own byte order (both ends always
+// run on one machine), then that many bytes. A request starts with its operation byte; a reply
+// starts with a status byte. The worker's first frame, unasked, is the start-up handshake: Ready
+// with LibreOffice's version, or Failed with the reason it could not start. A Failed reply holds
+// the sentence the user sees, then one byte: 1 when the worker should be replaced before the
+// next document (LibreOfficeKit gave up on a load).
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -28,8 +30,7 @@ inline constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 
 enum class Op : std::uint8_t {
     Open = 1,          // text path -> nothing
-    Repaginate = 2,    // -> i32 pages (layout brought up to date)
-    PageCount = 3,     // -> i32 pages of the current layout
+    PageCount = 2,     // -> i32 printed pages (the layout brought up to date to its end)
     Paragraphs = 4,    // -> i32 n, then n x (f64 left, f64 right) in points
     SetIndent = 5,     // i32 paragraph, u8 side (0 left, 1 right), f64 points -> nothing
     GetPageFit = 6,    // -> i32
@@ -37,7 +38,6 @@ enum class Op : std::uint8_t {
     PageText = 8,      // i32 first page, i32 last page (1-based, inclusive) -> text
     RenderPage = 9,    // i32 page (1-based), i32 dpi -> i32 width, i32 height, bytes RGB rows
     CloseDocument = 10,// -> nothing (changes discarded)
-    Quit = 11,         // -> nothing, then the worker ends
     // Only honoured when the worker runs with FOLIVANE_ENGINE_TEST_HOOKS=1.
     TestHangNext = 200, // the next request never gets an answer
     TestCrashNext = 201,// the worker dies on the next request
@@ -54,7 +54,6 @@ public:
     Writer &i32(std::int32_t v) { return raw(&v, sizeof v); }
     Writer &f64(double v) { return raw(&v, sizeof v); }
     Writer &text(std::string_view s) { u32(static_cast<std::uint32_t>(s.size())); return raw(s.data(), s.size()); }
-    Writer &bytes(const void *p, std::size_t n) { u32(static_cast<std::uint32_t>(n)); return raw(p, n); }
     Writer &op(Op o) { return u8(static_cast<std::uint8_t>(o)); }
     Writer &status(Status s) { return u8(static_cast<std::uint8_t>(s)); }
     const std::string &data() const { return m_buf; }
@@ -98,6 +97,7 @@ public:
         return v;
     }
     Op op() { return static_cast<Op>(u8()); }
+    bool more() const { return m_pos < m_data.size(); }
     Status status() { return static_cast<Status>(u8()); }
 
 private:
@@ -112,7 +112,93 @@ private:
     std::size_t m_pos = 0;
 };
 
-// Blocking frame I/O for the worker side (the client has its own, with a deadline).
+// A frame as it travels: the length, then the payload.
+inline std::string EncodeFrame(std::string_view payload)
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(payload.size());
+    std::string frame(reinterpret_cast<const char *>(&n), sizeof n);
+    frame.append(payload);
+    return frame;
+}
+
+// Collects one frame from the bytes as they arrive, so that a reader with a deadline can read in
+// pieces. A length of 0 or above kMaxFrame is a broken conversation.
+class FrameCollector {
+public:
+    enum class State { Incomplete, Complete, BadLength };
+
+    // How many bytes to read next; never more than this frame needs.
+    std::size_t wanted() const { return (m_haveLength ? m_length + 4 : 4) - m_buffer.size(); }
+
+    State add(const char *p, std::size_t n)
+    {
+        m_buffer.append(p, std::min(n, wanted()));
+        if (!m_haveLength && m_buffer.size() == 4) {
+            std::memcpy(&m_length, m_buffer.data(), 4);
+            if (m_length == 0 || m_length > kMaxFrame)
+                return State::BadLength;
+            m_haveLength = true;
+            m_buffer.reserve(m_length + 4);
+        }
+        return state();
+    }
+
+    State state() const
+    {
+        if (!m_haveLength)
+            return m_buffer.size() == 4 ? State::BadLength : State::Incomplete;
+        return m_buffer.size() == m_length + 4 ? State::Complete : State::Incomplete;
+    }
+
+    std::uint32_t declaredLength() const { return m_length; }
+    std::string_view payload() const { return std::string_view(m_buffer).substr(4); }
+    // The whole frame's storage, payload after the 4 length bytes; moved out to avoid a copy.
+    std::string take() { return std::move(m_buffer); }
+
+private:
+    std::string m_buffer;
+    std::uint32_t m_length = 0;
+    bool m_haveLength = false;
+};
+
+// A reply taken apart: Ok/Ready with its body, or Failed with its sentence.
+struct Reply {
+    Status status = Status::Failed;
+    std::string_view body;   // after the status byte (Ok, Ready)
+    std::string description; // Failed
+    bool retire = false;     // Failed: replace the worker before the next document
+};
+
+inline Reply ParseReply(std::string_view payload)
+{
+    Reply reply;
+    Reader in(payload);
+    reply.status = in.status();
+    if (reply.status == Status::Failed) {
+        reply.description = in.text();
+        reply.retire = in.more() && in.u8() == 1;
+    } else {
+        reply.body = payload.substr(1);
+    }
+    return reply;
+}
+
+inline Writer FailedReply(const std::string &description, bool retire)
+{
+    Writer w;
+    w.status(Status::Failed).text(description).u8(retire ? 1 : 0);
+    return w;
+}
+
+inline Writer ReadyReply(const std::string &version)
+{
+    Writer w;
+    w.status(Status::Ready).text(version);
+    return w;
+}
+
+// Blocking frame I/O, for the worker side (the client reads with a deadline, through
+// FrameCollector).
 inline bool WriteAll(int fd, const char *p, std::size_t n)
 {
     while (n > 0) {
@@ -141,7 +227,7 @@ inline bool ReadAll(int fd, char *p, std::size_t n)
     return true;
 }
 
-inline bool WriteFrame(int fd, const std::string &payload)
+inline bool WriteFrame(int fd, std::string_view payload)
 {
     const std::uint32_t n = static_cast<std::uint32_t>(payload.size());
     return WriteAll(fd, reinterpret_cast<const char *>(&n), sizeof n) && WriteAll(fd, payload.data(), payload.size());
@@ -150,7 +236,7 @@ inline bool WriteFrame(int fd, const std::string &payload)
 inline bool ReadFrame(int fd, std::string &payload)
 {
     std::uint32_t n = 0;
-    if (!ReadAll(fd, reinterpret_cast<char *>(&n), sizeof n) || n > kMaxFrame)
+    if (!ReadAll(fd, reinterpret_cast<char *>(&n), sizeof n) || n == 0 || n > kMaxFrame)
         return false;
     payload.resize(n);
     return ReadAll(fd, payload.data(), n);

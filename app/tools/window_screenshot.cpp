@@ -9,7 +9,7 @@
 #include "app/form1.h"
 #include "app/sample_files.h"
 #include "common/settings_store.h"
-#include "support/scripted_prompt.h"
+#include "common/prompt.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,6 +19,19 @@
 
 #include <cstdio>
 
+namespace {
+// The picture is taken without anyone to answer: every box is answered with its default.
+class SilentPrompt : public folivane::Prompt {
+public:
+    void message(const QString &, const QString &, Icon) override {}
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QStringList openFiles(const OpenFilesRequest &) override { return {}; }
+    QString browseForFolder(const QString &, const QString &) override { return {}; }
+    void openExternally(const QUrl &) override {}
+};
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -27,7 +40,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    folivane::testing::ScriptedPrompt prompt;
+    SilentPrompt prompt;
     folivane::SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
     folivane::Form1Environment env = folivane::DefaultEnvironment(prompt, settings);
     env.programFolder = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(FOLIVANE_BIN_DIR);

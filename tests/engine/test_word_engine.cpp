@@ -1,7 +1,9 @@
 // The automation object model against the real document engine (LibreOffice through our worker).
 #include "common/failure.h"
 #include "convert/clipboard.h"
+#include "convert/cut_pages.h"
 #include "convert/word.h"
+#include "convert/word_testing.h"
 #include "support/corpus.h"
 
 #include <QCryptographicHash>
@@ -120,29 +122,16 @@ Difference Compare(const QImage &a, const QImage &b)
     return best;
 }
 
-// Takes the document apart page by page, as the page export does, and returns the pictures.
+// Opens the document and takes it apart page by page, as the page export does.
 QList<QImage> CutAllPages(Application &app, const QString &path, int *pageCount = nullptr)
 {
     app.Documents().Open(path);
     app.ActiveDocument().Repaginate();
-    const int pages = app.ActiveDocument().BuiltInDocumentProperties(wdPropertyPages);
     if (pageCount)
-        *pageCount = pages;
-    QList<QImage> pictures;
-    for (int done = 0; done < std::max(1, pages); ++done) {
-        if (pages - done <= 1) {
-            app.Selection().EndKey(wdStory, wdExtend);
-        } else {
-            app.Selection().GoTo(wdGoToPage, wdGoToNext, 2);
-            for (int i = 0; i < 100; ++i)
-                app.Selection().MoveUp(wdLine, 200, wdExtend);
-        }
-        if (app.Selection().Text().size() > 0)
-            app.Selection().Cut();
-        pictures.push_back(GetClipboardPicture(0));
-    }
+        *pageCount = app.ActiveDocument().BuiltInDocumentProperties(wdPropertyPages);
+    const std::vector<QImage> pictures = CutEveryPagePicture(app);
     app.ActiveDocument().Close(wdDoNotSaveChanges);
-    return pictures;
+    return QList<QImage>(pictures.begin(), pictures.end());
 }
 
 } // namespace
@@ -257,7 +246,7 @@ private slots:
             app->Selection().EndKey(wdStory, wdExtend);
         }
         app->Selection().Cut();
-        const QImage ours = GetClipboardPicture(0);
+        const QImage ours = GetClipboardPicture(*app, 0);
         app->quit();
 
         QVERIFY(std::abs(ours.width() - reference.width()) <= 1 && std::abs(ours.height() - reference.height()) <= 1);
@@ -289,7 +278,7 @@ private slots:
         app->Documents().Open(kFixture);
         app->Selection().EndKey(wdStory, wdExtend);
         app->Selection().Cut();
-        const QImage before = GetClipboardPicture(0);
+        const QImage before = GetClipboardPicture(*app, 0);
         app->ActiveDocument().Close(wdDoNotSaveChanges);
 
         app->Documents().Open(kFixture);
@@ -305,7 +294,7 @@ private slots:
         }
         app->Selection().EndKey(wdStory, wdExtend);
         app->Selection().Cut();
-        const QImage after = GetClipboardPicture(0);
+        const QImage after = GetClipboardPicture(*app, 0);
         app->quit();
         QCOMPARE(after.size(), before.size());
         QVERIFY(after != before);
@@ -326,6 +315,7 @@ private slots:
         app->ActiveDocument().Repaginate();
         QCOMPARE(app->ActiveDocument().BuiltInDocumentProperties(wdPropertyPages), 3);
         QVERIFY(app->Selection().Text().isEmpty()); // an insertion point
+        QVERIFY(!app->Selection().HasText());
 
         QSet<QByteArray> seen;
         for (int page = 1; page <= 3; ++page) {
@@ -340,8 +330,9 @@ private slots:
                 app->Selection().EndKey(wdStory, wdExtend);
             }
             QVERIFY(!app->Selection().Text().isEmpty());
+            QVERIFY(app->Selection().HasText());
             app->Selection().Cut();
-            const QImage picture = GetClipboardPicture(0);
+            const QImage picture = GetClipboardPicture(*app, 0);
             QCOMPARE(picture.size(), QSize(1056, 816)); // landscape letter
             const QByteArray bits(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes());
             QVERIFY2(!seen.contains(bits), "a page came out twice");
@@ -350,7 +341,8 @@ private slots:
         // Everything is cut: the selection is empty, and a pass cuts nothing.
         app->Selection().EndKey(wdStory, wdExtend);
         QVERIFY(app->Selection().Text().isEmpty());
-        QVERIFY(GetClipboardPicture(0).isNull());
+        QVERIFY(!app->Selection().HasText());
+        QVERIFY(GetClipboardPicture(*app, 0).isNull());
         app->quit();
     }
 
@@ -360,7 +352,7 @@ private slots:
         app->Documents().Open(CorpusFile(QStringLiteral("poi__60329.docx")));
         app->Selection().EndKey(wdStory, wdExtend);
         app->Selection().Cut();
-        QCOMPARE(GetClipboardPicture(0).size(), QSize(1056, 3 * 816));
+        QCOMPARE(GetClipboardPicture(*app, 0).size(), QSize(1056, 3 * 816));
         app->quit();
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/error_report.h"
 #include "common/prompt.h"
 
 #include <QList>
@@ -84,7 +85,7 @@ public:
     {
         QStringList out;
         for (const auto &a : asked)
-            if (a.kind == QLatin1String("message") && a.title == QLatin1String("Application Error"))
+            if (a.kind == QLatin1String("message") && a.title == kErrorReportTitle)
                 out.push_back(a.text);
         return out;
     }

@@ -1,0 +1,25 @@
+#include "convert/word_testing.h"
+
+#include "common/failure.h"
+#include "convert/word_session.h"
+
+namespace folivane::word::testing {
+
+namespace {
+Session &Need(const Application &app)
+{
+    if (!app.session())
+        throw Failure(QStringLiteral("This application has no engine."));
+    return *app.session();
+}
+} // namespace
+
+qint64 EnginePid(const Application &app) { return app.session() ? app.session()->enginePid() : -1; }
+
+void MakeEngineHangOnNextRequest(Application &app) { Need(app).call(engine::Writer().op(engine::Op::TestHangNext)); }
+
+void MakeEngineCrashOnNextRequest(Application &app) { Need(app).call(engine::Writer().op(engine::Op::TestCrashNext)); }
+
+int LiveEngineCount() { return detail::LiveWorkerCount(); }
+
+} // namespace folivane::word::testing

@@ -1,0 +1,205 @@
+#include "engine/document_engine.h"
+
+#include "engine/document_check.h"
+#include "engine/failed.h"
+#include "engine/file_url.h"
+#include "engine/profile.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace folivane::engine {
+
+namespace {
+
+void OfficeCallback(int type, const char *payload, void *data)
+{
+    static_cast<DocumentEngine *>(data)->callback(type, payload);
+}
+
+} // namespace
+
+DocumentEngine::DocumentEngine(std::string programDir, std::string profilesDir, bool traceCallbacks)
+    : m_programDir(std::move(programDir)), m_profilesDir(std::move(profilesDir)), m_traceCallbacks(traceCallbacks)
+{
+}
+
+DocumentEngine::~DocumentEngine() = default;
+
+std::string DocumentEngine::start()
+{
+    const fs::path program(m_programDir);
+    if (!fs::exists(program / "libmergedlo.so") && !fs::exists(program / "libsofficeapp.so"))
+        Fail("LibreOffice is not installed (nothing found in " + m_programDir + ").");
+    if (!fs::exists(program / "libswlo.so") && !fs::exists(program / "libmergedlo.so"))
+        Fail("LibreOffice Writer is not installed in " + m_programDir + ".");
+    const std::string profile = TakeProfileSlot(m_profilesDir);
+    WriteProfileSettings(profile);
+    m_office.reset(lok::lok_cpp_init(m_programDir.c_str(), FileUrl(profile).c_str()));
+    if (!m_office)
+        Fail("LibreOfficeKit could not be started from " + m_programDir + " (is libreofficekit installed?).");
+    m_office->registerCallback(OfficeCallback, this);
+    m_office->setOptionalFeatures(LOK_FEATURE_DOCUMENT_PASSWORD | LOK_FEATURE_DOCUMENT_PASSWORD_TO_MODIFY);
+    loadBridge();
+    char *version = m_office->getVersionInfo();
+    std::string info = version ? version : "";
+    std::free(version);
+    return info;
+}
+
+// We have no password and nobody waits for one: a password to modify only opens the document
+// read-only; a password to open aborts the load.
+void DocumentEngine::callback(int type, const char *payload)
+{
+    if (m_traceCallbacks)
+        std::fprintf(stderr, "folivane-engine: callback %d %s\n", type, payload ? payload : "");
+    if (type == LOK_CALLBACK_DOCUMENT_PASSWORD) {
+        m_passwordRequested = true;
+        m_office->setDocumentPassword(payload, nullptr);
+    } else if (type == LOK_CALLBACK_DOCUMENT_PASSWORD_TO_MODIFY) {
+        m_office->setDocumentPassword(payload, nullptr);
+    }
+}
+
+void DocumentEngine::loadBridge()
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        m_bridgeMissing = "the engine cannot find its own folder.";
+        return;
+    }
+    self[n] = '\0';
+    const std::string module = (fs::path(self).parent_path() / "libfolivane-engine-uno.so").string();
+    void *handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *e = ::dlerror();
+        m_bridgeMissing = std::string("its UNO module could not be loaded (") + (e ? e : module) + ").";
+        return;
+    }
+    auto create = reinterpret_cast<UnoBridge *(*)(std::string *)>(::dlsym(handle, "folivane_create_uno_bridge"));
+    std::string why;
+    if (create)
+        m_bridge.reset(create(&why));
+    if (!m_bridge)
+        m_bridgeMissing = why.empty() ? "its UNO module is incomplete." : why;
+}
+
+UnoBridge &DocumentEngine::bridge(const char *what)
+{
+    if (!m_bridge)
+        Fail(std::string("The document engine cannot ") + what + ": " + m_bridgeMissing);
+    document();
+    return *m_bridge;
+}
+
+void DocumentEngine::closeDocument()
+{
+    if (m_bridge)
+        m_bridge->detach();
+    m_document.reset();
+}
+
+void DocumentEngine::open(const std::string &given)
+{
+    closeDocument();
+    std::error_code ec;
+    const std::string path = given.empty() ? given : fs::absolute(given, ec).string();
+    CheckDocumentFile(path, m_bridge.get());
+
+    m_passwordRequested = false;
+    std::unique_ptr<lok::Document> doc(m_office->documentLoad(FileUrl(path).c_str(), "Batch=true"));
+    if (!doc) {
+        if (m_passwordRequested)
+            Fail("The document is password-protected.");
+        char *err = m_office->getError();
+        std::string reason = err ? err : "";
+        std::free(err);
+        // A load that LibreOfficeKit gave up on can leave it unable to load the next one.
+        throw Failed{"LibreOffice could not open the document; it may be damaged or use something "
+                     "LibreOffice cannot read" +
+                         (reason.empty() ? std::string(".") : " (" + reason + ")."),
+                     true};
+    }
+    if (doc->getDocumentType() != LOK_DOCTYPE_TEXT)
+        Fail("The file is not a word-processor document.");
+    doc->initializeForRendering(R"({".uno:HideWhitespace":{"type":"boolean","value":"false"},)"
+                                R"(".uno:ShowBorderShadow":{"type":"boolean","value":"false"},)"
+                                R"(".uno:SpellOnline":{"type":"boolean","value":"false"}})");
+    m_document = std::move(doc);
+    if (m_bridge) {
+        try {
+            m_bridge->attach();
+        } catch (...) {
+            closeDocument();
+            throw;
+        }
+    }
+}
+
+lok::Document &DocumentEngine::document()
+{
+    if (!m_document)
+        Fail("No document is open in the document engine.");
+    return *m_document;
+}
+
+std::vector<PageRect> DocumentEngine::pageRectangles()
+{
+    char *text = document().getPartPageRectangles();
+    std::vector<PageRect> rects = ParsePageRectangles(text);
+    std::free(text);
+    return rects;
+}
+
+int DocumentEngine::pageCount()
+{
+    document();
+    if (m_bridge)
+        m_bridge->repaginate();
+    return static_cast<int>(PrintedPages(pageRectangles()).size());
+}
+
+int DocumentEngine::layoutPage(int printed) { return LayoutPage(pageRectangles(), printed); }
+
+void DocumentEngine::render(int page, int dpi, Writer &out)
+{
+    lok::Document &doc = document();
+    if (dpi < 10 || dpi > 1200)
+        Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
+    const std::vector<PageRect> rects = pageRectangles();
+    const int layout = LayoutPage(rects, page);
+    if (page < 1 || layout > static_cast<int>(rects.size()))
+        Fail("The document has no page " + std::to_string(page) + ".");
+    const PageRect r = rects[static_cast<std::size_t>(layout - 1)];
+    const PixelSize size = PagePixels(r, dpi);
+    if (const std::string refusal = OversizedPage(page, size, dpi); !refusal.empty())
+        Fail(refusal);
+    const int width = size.width;
+    const int height = size.height;
+    std::vector<unsigned char> tile(static_cast<std::size_t>(width) * height * 4, 0);
+    doc.paintTile(tile.data(), width, height, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                  static_cast<int>(r.h));
+    const bool bgra = doc.getTileMode() == LOK_TILEMODE_BGRA;
+    out.i32(width).i32(height);
+    unsigned char *rgb = reinterpret_cast<unsigned char *>(out.reserveBytes(static_cast<std::size_t>(width) * height * 3));
+    const unsigned char *px = tile.data();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i, px += 4, rgb += 3) {
+        // Premultiplied colour over a white page.
+        const unsigned blank = 255u - px[3];
+        const unsigned char r0 = bgra ? px[2] : px[0];
+        const unsigned char b0 = bgra ? px[0] : px[2];
+        rgb[0] = static_cast<unsigned char>(std::min(255u, r0 + blank));
+        rgb[1] = static_cast<unsigned char>(std::min(255u, px[1] + blank));
+        rgb[2] = static_cast<unsigned char>(std::min(255u, b0 + blank));
+    }
+}
+
+} // namespace folivane::engine

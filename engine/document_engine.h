@@ -1,0 +1,58 @@
+#pragma once
+
+// LibreOfficeKit and the UNO bridge in this process: one office, at most one open document.
+// Every member throws Failed with the sentence the user sees.
+
+#define LOK_USE_UNSTABLE_API
+#include <LibreOfficeKit/LibreOfficeKit.hxx>
+
+#include "engine/page_layout.h"
+#include "engine/protocol.h"
+#include "engine/uno_bridge.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace folivane::engine {
+
+class DocumentEngine {
+public:
+    // traceCallbacks: print LibreOfficeKit's callbacks on stderr.
+    DocumentEngine(std::string programDir, std::string profilesDir, bool traceCallbacks);
+    ~DocumentEngine();
+
+    // Starts LibreOfficeKit with a private profile; returns its version description.
+    std::string start();
+
+    void open(const std::string &path);
+    void closeDocument();
+    // Lays the document out to its end; the number of printed pages.
+    int pageCount();
+    // The printed page's picture at dpi, written to out as i32 width, i32 height, RGB rows.
+    void render(int page, int dpi, Writer &out);
+
+    UnoBridge &bridge(const char *what);
+    // Printed pages first..last mapped to layout pages, for requests that name printed pages.
+    int layoutPage(int printed);
+
+    // LibreOfficeKit's callback: a password is asked for, and we have none.
+    void callback(int type, const char *payload);
+
+private:
+    void loadBridge();
+    lok::Document &document();
+    std::vector<PageRect> pageRectangles();
+
+    std::string m_programDir;
+    std::string m_profilesDir;
+    std::unique_ptr<lok::Office> m_office;
+    std::unique_ptr<lok::Document> m_document;
+    std::unique_ptr<UnoBridge> m_bridge;
+    std::string m_bridgeMissing;
+    std::atomic<bool> m_passwordRequested{false};
+    bool m_traceCallbacks = false;
+};
+
+} // namespace folivane::engine

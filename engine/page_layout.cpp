@@ -1,0 +1,83 @@
+#include "engine/page_layout.h"
+
+#include "engine/protocol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace folivane::engine {
+
+namespace {
+// Inserted blank pages come back as a sliver of a few twips; no real page is this small
+// (100 twips is 1.8 mm).
+constexpr long kBlankPageTwips = 100;
+constexpr double kTwipsPerInch = 1440.0;
+// Room in the frame for the status byte and the size fields ahead of the pixels.
+constexpr std::int64_t kFrameHeader = 64;
+} // namespace
+
+bool PageRect::blank() const { return w < kBlankPageTwips || h < kBlankPageTwips; }
+
+std::vector<PageRect> ParsePageRectangles(const char *text)
+{
+    std::vector<PageRect> rects;
+    if (!text)
+        return rects;
+    const char *p = text;
+    while (*p) {
+        PageRect r;
+        long *fields[] = {&r.x, &r.y, &r.w, &r.h};
+        for (long *f : fields) {
+            while (*p == ' ' || *p == ',' || *p == ';')
+                ++p;
+            char *end = nullptr;
+            *f = std::strtol(p, &end, 10);
+            if (end == p)
+                return rects;
+            p = end;
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+std::vector<int> PrintedPages(const std::vector<PageRect> &rects)
+{
+    std::vector<int> pages;
+    for (int i = 0; i < static_cast<int>(rects.size()); ++i)
+        if (!rects[static_cast<std::size_t>(i)].blank())
+            pages.push_back(i);
+    return pages;
+}
+
+int LayoutPage(const std::vector<PageRect> &rects, int printed)
+{
+    const std::vector<int> pages = PrintedPages(rects);
+    if (printed < 1)
+        return printed;
+    const int count = static_cast<int>(pages.size());
+    if (printed > count)
+        return (pages.empty() ? 0 : pages.back() + 1) + (printed - count);
+    return pages[static_cast<std::size_t>(printed - 1)] + 1;
+}
+
+std::int64_t MaxPagePixels() { return (static_cast<std::int64_t>(kMaxFrame) - kFrameHeader) / 3; }
+
+PixelSize PagePixels(const PageRect &rect, int dpi)
+{
+    return {std::max(1, static_cast<int>(std::lround(rect.w * dpi / kTwipsPerInch))),
+            std::max(1, static_cast<int>(std::lround(rect.h * dpi / kTwipsPerInch)))};
+}
+
+std::string OversizedPage(int page, PixelSize size, int dpi)
+{
+    const std::int64_t pixels = static_cast<std::int64_t>(size.width) * size.height;
+    if (pixels <= MaxPagePixels())
+        return {};
+    return "Page " + std::to_string(page) + " is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+           " pixels at " + std::to_string(dpi) + " dpi, more than the " + std::to_string(MaxPagePixels() / 1000000) +
+           " million pixels a page picture may have; choose a lower resolution.";
+}
+
+} // namespace folivane::engine
