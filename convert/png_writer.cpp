@@ -1,4 +1,5 @@
 #include "convert/png_writer.h"
+#include "convert/png_encoder.h"
 
 #include "common/events.h"
 #include "common/failure.h"
@@ -126,7 +127,7 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
         ::unlink(tempName.constData());
         throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
     }
-    QString problem = Encode(out, rgb);
+    QString problem = EncodePng(out, rgb);
     errno = 0;
     if (std::fflush(out) != 0 && problem.isEmpty())
         problem = ErrnoText(errno);
