@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,7 +15,6 @@ namespace folivane {
 namespace {
 
 using Byte = std::uint8_t;
-using Buffer = std::unique_ptr<Byte[]>;
 
 constexpr int kCompressionLevel = 6;
 constexpr std::size_t kPixelBytes = 3;
@@ -25,25 +23,66 @@ constexpr std::size_t kMaxIdatBytes = std::size_t(1) << 20;
 
 enum FilterType : Byte { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
-// Not zeroed: the pages of a buffer never written to are never committed.
-Buffer Allocate(std::size_t bytes) { return Buffer(new (std::nothrow) Byte[bytes]); }
+// Buffers a thread keeps from one page to the next: a fresh buffer costs a page fault for each
+// 4 KiB written, a good part of a page's encoding time. Larger ones are given back after each
+// picture, so a run at a high resolution does not hold that much per thread.
+constexpr std::size_t kKeptBufferLimit = std::size_t(16) << 20;
+
+class ScratchBuffer {
+public:
+    // At least `bytes` of uninitialised memory, or null when there is not enough.
+    Byte *reserve(std::size_t bytes)
+    {
+        if (bytes > m_size) {
+            m_data.reset();
+            m_size = 0;
+            m_data.reset(new (std::nothrow) Byte[bytes]);
+            if (m_data)
+                m_size = bytes;
+        }
+        return m_data.get();
+    }
+    void trim()
+    {
+        if (m_size > kKeptBufferLimit) {
+            m_data.reset();
+            m_size = 0;
+        }
+    }
+
+private:
+    std::unique_ptr<Byte[]> m_data;
+    std::size_t m_size = 0;
+};
 
 struct FreeCompressor {
     void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
 };
 
-// Making a compressor costs about as much as compressing a small page, so each thread keeps one.
-libdeflate_compressor *ThreadCompressor()
-{
-    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
-    if (!compressor)
-        compressor.reset(libdeflate_alloc_compressor(kCompressionLevel));
-    return compressor.get();
-}
+struct Workspace {
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
+    ScratchBuffer rows;     // a row of zeros and two trial rows
+    ScratchBuffer filtered; // the filtered picture, deflate's input
+    ScratchBuffer packed;   // deflate's output
+
+    libdeflate_compressor *deflater()
+    {
+        if (!compressor)
+            compressor.reset(libdeflate_alloc_compressor(kCompressionLevel));
+        return compressor.get();
+    }
+    void trim()
+    {
+        rows.trim();
+        filtered.trim();
+        packed.trim();
+    }
+};
 
 // The size of a filtered byte read as a signed number. Rows whose filtered bytes are small
-// deflate best, so each row takes the filter with the smallest sum.
-inline std::uint32_t Weight(Byte v) { return v < 128 ? v : 256u - v; }
+// deflate best, so each row takes the filter with the smallest sum. (Kept in bytes, -128 weighs
+// 128, so the sums vectorise.)
+inline Byte Weight(Byte v) { return std::min(v, Byte(-v)); }
 
 std::uint64_t Weigh(const Byte *__restrict row, std::size_t n)
 {
@@ -85,15 +124,18 @@ void FilterAverage(const Byte *__restrict row, const Byte *__restrict above, Byt
 }
 
 // Whichever of left, above and upper-left lies closest to left + above - upper-left,
-// preferring left, then above, on ties.
-inline int PaethPredictor(int left, int above, int upperLeft)
+// preferring left, then above, on ties. 16-bit differences and selects only, so the loop
+// vectorises eight bytes at a time and more.
+inline Byte PaethPredictor(Byte left, Byte above, Byte upperLeft)
 {
-    const int toLeft = std::abs(above - upperLeft);
-    const int toAbove = std::abs(left - upperLeft);
-    const int toUpperLeft = std::abs(left + above - 2 * upperLeft);
-    if (toLeft <= toAbove && toLeft <= toUpperLeft)
-        return left;
-    return toAbove <= toUpperLeft ? above : upperLeft;
+    const auto magnitude = [](std::int16_t d) { return d < 0 ? std::int16_t(-d) : d; };
+    const std::int16_t aboveMinusCorner = std::int16_t(above - upperLeft);
+    const std::int16_t leftMinusCorner = std::int16_t(left - upperLeft);
+    const std::int16_t toLeft = magnitude(aboveMinusCorner);
+    const std::int16_t toAbove = magnitude(leftMinusCorner);
+    const std::int16_t toUpperLeft = magnitude(std::int16_t(aboveMinusCorner + leftMinusCorner));
+    const Byte notLeft = toAbove <= toUpperLeft ? above : upperLeft;
+    return toLeft <= toAbove && toLeft <= toUpperLeft ? left : notLeft;
 }
 
 void FilterPaeth(const Byte *__restrict row, const Byte *__restrict above, Byte *__restrict out, std::size_t n)
@@ -175,7 +217,9 @@ private:
 
 } // namespace
 
-QString EncodePng(FILE *out, const QImage &rgb888)
+namespace {
+
+QString Encode(Workspace &work, FILE *out, const QImage &rgb888)
 {
     if (rgb888.format() != QImage::Format_RGB888 || rgb888.width() < 1 || rgb888.height() < 1)
         return QStringLiteral("the picture is not an 8-bit RGB image");
@@ -185,29 +229,26 @@ QString EncodePng(FILE *out, const QImage &rgb888)
     const std::size_t filteredBytes = height * (rowBytes + 1);
 
     const QString outOfMemory = QStringLiteral("out of memory");
-    libdeflate_compressor *compressor = ThreadCompressor();
-    Buffer filtered = Allocate(filteredBytes);
-    Buffer scratch = Allocate(2 * rowBytes);
-    const Buffer zeros(new (std::nothrow) Byte[rowBytes]());
-    if (!compressor || !filtered || !scratch || !zeros)
+    libdeflate_compressor *compressor = work.deflater();
+    Byte *rows = work.rows.reserve(3 * rowBytes);
+    Byte *filtered = work.filtered.reserve(filteredBytes);
+    if (!compressor || !rows || !filtered)
         return outOfMemory;
-
+    Byte *zeros = rows;
+    std::memset(zeros, 0, rowBytes);
     for (std::size_t y = 0; y < height; ++y) {
-        const Byte *above = y == 0 ? zeros.get() : rgb888.constScanLine(int(y - 1));
-        FilterRow(rgb888.constScanLine(int(y)), above, rowBytes, scratch.get(), scratch.get() + rowBytes,
-                  filtered.get() + y * (rowBytes + 1));
+        const Byte *above = y == 0 ? zeros : rgb888.constScanLine(int(y - 1));
+        FilterRow(rgb888.constScanLine(int(y)), above, rowBytes, rows + rowBytes, rows + 2 * rowBytes,
+                  filtered + y * (rowBytes + 1));
     }
-    scratch.reset();
 
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
-    const Buffer packed = Allocate(bound);
+    Byte *packed = work.packed.reserve(bound);
     if (!packed)
         return outOfMemory;
-    const std::size_t packedBytes =
-        libdeflate_zlib_compress(compressor, filtered.get(), filteredBytes, packed.get(), bound);
+    const std::size_t packedBytes = libdeflate_zlib_compress(compressor, filtered, filteredBytes, packed, bound);
     if (packedBytes == 0)
         return QStringLiteral("compression failed");
-    filtered.reset();
 
     ChunkWriter writer(out);
     static const Byte signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -224,9 +265,19 @@ QString EncodePng(FILE *out, const QImage &rgb888)
     writer.chunk("IHDR", header, sizeof header);
 
     for (std::size_t at = 0; at < packedBytes; at += kMaxIdatBytes)
-        writer.chunk("IDAT", packed.get() + at, std::min(kMaxIdatBytes, packedBytes - at));
+        writer.chunk("IDAT", packed + at, std::min(kMaxIdatBytes, packedBytes - at));
     writer.chunk("IEND", nullptr, 0);
     return writer.problem();
+}
+
+} // namespace
+
+QString EncodePng(FILE *out, const QImage &rgb888)
+{
+    thread_local Workspace work;
+    const QString problem = Encode(work, out, rgb888);
+    work.trim();
+    return problem;
 }
 
 } // namespace folivane
