@@ -18,7 +18,7 @@ using Byte = std::uint8_t;
 
 constexpr int kCompressionLevel = 6;
 constexpr std::size_t kPixelBytes = 3;
-// Large enough that chunk headers cost nothing, small enough for any reader's buffers.
+// Splitting the data costs 12 bytes a MiB and spares readers one huge chunk.
 constexpr std::size_t kMaxIdatBytes = std::size_t(1) << 20;
 
 enum FilterType : Byte { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
@@ -214,10 +214,6 @@ private:
     FILE *m_out;
     QString m_problem;
 };
-
-} // namespace
-
-namespace {
 
 QString Encode(Workspace &work, FILE *out, const QImage &rgb888)
 {
