@@ -1,4 +1,5 @@
 #include "convert/png_writer.h"
+#include "convert/png_encoder.h"
 
 #include "common/events.h"
 #include "common/failure.h"
@@ -7,11 +8,8 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -55,48 +53,6 @@ private:
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-struct PngFailure {
-    char message[256] = {};
-};
-
-void OnPngError(png_structp png, png_const_charp message)
-{
-    auto *failure = static_cast<PngFailure *>(png_get_error_ptr(png));
-    std::snprintf(failure->message, sizeof failure->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Returns an empty text on success, else why encoding failed. Kept free of C++ objects with
-// destructors because libpng reports errors by longjmp.
-QString Encode(FILE *out, const QImage &rgb)
-{
-    PngFailure failure;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
-    if (!png)
-        return QStringLiteral("out of memory");
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return QStringLiteral("out of memory");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return QString::fromLatin1(failure.message);
-    }
-    png_init_io(png, out);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < rgb.height(); ++y)
-        png_write_row(png, rgb.constScanLine(y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return {};
-}
-
 } // namespace
 
 void WritePngAtomically(const QImage &picture, const QString &finalPath)
@@ -126,7 +82,7 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
         ::unlink(tempName.constData());
         throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
     }
-    QString problem = Encode(out, rgb);
+    QString problem = EncodePng(out, rgb);
     errno = 0;
     if (std::fflush(out) != 0 && problem.isEmpty())
         problem = ErrnoText(errno);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdio>
+
+namespace folivane {
+
+// Writes an 8-bit RGB picture (QImage::Format_RGB888) to `out` as a PNG: deflate level 6,
+// each row's filter chosen automatically, no interlacing. Returns an empty text on success,
+// else why it failed ("out of memory", the write error, ...).
+QString EncodePng(FILE *out, const QImage &rgb888);
+
+} // namespace folivane

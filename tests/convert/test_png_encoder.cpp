@@ -1,0 +1,366 @@
+#include "convert/png_encoder.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <libdeflate.h>
+#include <png.h>
+
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace folivane;
+
+namespace {
+
+QByteArray EncodeToMemory(const QImage &image, QString *problem)
+{
+    char *data = nullptr;
+    std::size_t size = 0;
+    FILE *out = ::open_memstream(&data, &size);
+    if (!out)
+        qFatal("open_memstream failed");
+    *problem = EncodePng(out, image);
+    std::fclose(out);
+    QByteArray bytes(data, qsizetype(size));
+    std::free(data);
+    return bytes;
+}
+
+// ---- Pictures -------------------------------------------------------------------------------
+
+QImage Gradient(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelColor(x, y, QColor(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1), (x + y) % 256));
+    return image;
+}
+
+QImage Noise(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int i = 0; i < w * 3; ++i)
+            row[i] = uchar(random.bounded(256));
+    }
+    return image;
+}
+
+QImage Solid(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(colour);
+    return image;
+}
+
+// Black antialiased text on white, like most of a page.
+QImage Text(int w, int h)
+{
+    QImage image = Solid(w, h, Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(4, 2, w - 8, h - 4), Qt::TextWordWrap,
+                     QStringLiteral("Between the middle of April and the end of May, twenty-three volunteers "
+                                    "measured 1,250 leaves from fifty trees in the arboretum."));
+    return image;
+}
+
+// Smooth colour shapes over a diagonal wash: rows where the averaging and Paeth filters win.
+QImage Shapes(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelColor(x, y, QColor((x + 2 * y) % 256, (3 * x + y) / 4 % 256, 200 - (x + y) % 120));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(60, 160, 70));
+    painter.drawEllipse(QPointF(w / 3.0, h / 2.0), w / 4.0, h / 3.0);
+    painter.setBrush(QColor(230, 120, 20, 160));
+    painter.drawRect(QRectF(w / 2.0, h / 5.0, w / 3.0, h / 2.0));
+    return image;
+}
+
+QImage ReportPage()
+{
+    // A page as the program renders it (the second page of the illustrated sample report).
+    return QImage(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/report_page.png")).convertToFormat(QImage::Format_RGB888);
+}
+
+// ---- Reading the file back ------------------------------------------------------------------
+
+struct LibpngResult {
+    QStringList messages; // every error and warning libpng gave
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    QImage pixels;
+};
+
+struct LibpngSource {
+    const QByteArray *bytes;
+    qsizetype at = 0;
+    QStringList *messages;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t n)
+{
+    auto *source = static_cast<LibpngSource *>(png_get_io_ptr(png));
+    if (source->at + qsizetype(n) > source->bytes->size())
+        png_error(png, "read past the end of the file");
+    std::memcpy(out, source->bytes->constData() + source->at, n);
+    source->at += qsizetype(n);
+}
+
+void OnError(png_structp png, png_const_charp message)
+{
+    static_cast<QStringList *>(png_get_error_ptr(png))->push_back(QStringLiteral("error: ") + QLatin1String(message));
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp png, png_const_charp message)
+{
+    static_cast<QStringList *>(png_get_error_ptr(png))->push_back(QStringLiteral("warning: ") + QLatin1String(message));
+}
+
+// Reads with libpng, which checks every chunk's CRC and the zlib stream's checksum.
+LibpngResult ReadWithLibpng(const QByteArray &bytes)
+{
+    LibpngResult result;
+    LibpngSource source{&bytes, 0, &result.messages};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &result.messages, OnError, OnWarning);
+    png_infop info = png_create_info_struct(png);
+    png_infop endInfo = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, &endInfo);
+        return result;
+    }
+    png_set_read_fn(png, &source, ReadFromMemory);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &result.width, &result.height, &result.bitDepth, &result.colourType, &result.interlace,
+                 nullptr, nullptr);
+    if (result.bitDepth == 8 && result.colourType == PNG_COLOR_TYPE_RGB && result.interlace == PNG_INTERLACE_NONE) {
+        result.pixels = QImage(int(result.width), int(result.height), QImage::Format_RGB888);
+        for (png_uint_32 y = 0; y < result.height; ++y)
+            png_read_row(png, result.pixels.scanLine(int(y)), nullptr);
+        png_read_end(png, endInfo);
+    }
+    png_destroy_read_struct(&png, &info, &endInfo);
+    return result;
+}
+
+struct Chunk {
+    QByteArray type;
+    QByteArray data;
+};
+
+QList<Chunk> Chunks(const QByteArray &bytes)
+{
+    QList<Chunk> out;
+    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+        const qsizetype length = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        out.push_back({bytes.mid(at + 4, 4), bytes.mid(at + 8, length)});
+        at += 12 + length;
+    }
+    return out;
+}
+
+// The filtered rows: each a filter type byte, then the row's filtered bytes.
+QByteArray FilteredRows(const QByteArray &png, const QImage &image)
+{
+    QByteArray stream;
+    for (const Chunk &chunk : Chunks(png))
+        if (chunk.type == "IDAT")
+            stream += chunk.data;
+    QByteArray rows(qsizetype(image.height()) * (image.width() * 3 + 1), Qt::Uninitialized);
+    libdeflate_decompressor *inflater = libdeflate_alloc_decompressor();
+    const auto status = libdeflate_zlib_decompress(inflater, stream.constData(), std::size_t(stream.size()), rows.data(),
+                                                   std::size_t(rows.size()), nullptr);
+    libdeflate_free_decompressor(inflater);
+    return status == LIBDEFLATE_SUCCESS ? rows : QByteArray();
+}
+
+// What each of the five filters makes of a byte, from the format's definition.
+int Predict(int type, int left, int above, int upperLeft)
+{
+    switch (type) {
+    case 1: return left;
+    case 2: return above;
+    case 3: return (left + above) / 2;
+    case 4: {
+        const int estimate = left + above - upperLeft;
+        const int dl = std::abs(estimate - left), da = std::abs(estimate - above), du = std::abs(estimate - upperLeft);
+        return dl <= da && dl <= du ? left : da <= du ? above : upperLeft;
+    }
+    default: return 0;
+    }
+}
+
+// Sum over a row of each filtered byte's size read as a signed number.
+std::array<long long, 5> FilterWeights(const QImage &image, int y)
+{
+    std::array<long long, 5> weights{};
+    const uchar *row = image.constScanLine(y);
+    const uchar *prior = y > 0 ? image.constScanLine(y - 1) : nullptr;
+    for (int type = 0; type < 5; ++type)
+        for (int i = 0; i < image.width() * 3; ++i) {
+            const int left = i >= 3 ? row[i - 3] : 0;
+            const int above = prior ? prior[i] : 0;
+            const int upperLeft = prior && i >= 3 ? prior[i - 3] : 0;
+            const int filtered = (row[i] - Predict(type, left, above, upperLeft)) & 0xff;
+            weights[type] += filtered < 128 ? filtered : 256 - filtered;
+        }
+    return weights;
+}
+
+void AddPictures()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::newRow("1x1") << Solid(1, 1, QColor(12, 200, 99));
+    QTest::newRow("1x1 black") << Solid(1, 1, Qt::black);
+    QTest::newRow("one column 1x9") << Gradient(1, 9);
+    QTest::newRow("one row 9x1") << Gradient(9, 1);
+    QTest::newRow("two pixels wide") << Noise(2, 5, 3);
+    QTest::newRow("odd width gradient 333x17") << Gradient(333, 17);
+    QTest::newRow("gradient 256x200") << Gradient(256, 200);
+    QTest::newRow("noise 101x99") << Noise(101, 99, 7);
+    QTest::newRow("white page") << Solid(794, 40, Qt::white);
+    QTest::newRow("text black on white 301x77") << Text(301, 77);
+    QTest::newRow("colour shapes 257x129") << Shapes(257, 129);
+    QTest::newRow("rendered report page") << ReportPage();
+}
+
+} // namespace
+
+class TestPngEncoder : public QObject {
+    Q_OBJECT
+private slots:
+    void decodesToTheSamePixels_data() { AddPictures(); }
+    void decodesToTheSamePixels()
+    {
+        QFETCH(QImage, image);
+        QVERIFY2(!image.isNull(), "the test picture is missing");
+        QString problem;
+        const QByteArray png = EncodeToMemory(image, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+        const LibpngResult read = ReadWithLibpng(png);
+        QVERIFY2(read.messages.isEmpty(), qPrintable(read.messages.join(u'\n')));
+        QCOMPARE(read.width, png_uint_32(image.width()));
+        QCOMPARE(read.height, png_uint_32(image.height()));
+        QCOMPARE(read.bitDepth, 8);
+        QCOMPARE(read.colourType, PNG_COLOR_TYPE_RGB);
+        QCOMPARE(read.interlace, PNG_INTERLACE_NONE);
+        QCOMPARE(read.pixels, image);
+
+        QImage viaQt;
+        QVERIFY(viaQt.loadFromData(png, "PNG"));
+        QCOMPARE(viaQt.convertToFormat(QImage::Format_RGB888), image);
+    }
+
+    void writesOnlyHeaderDataAndEnd_data() { AddPictures(); }
+    void writesOnlyHeaderDataAndEnd()
+    {
+        QFETCH(QImage, image);
+        QString problem;
+        const QByteArray png = EncodeToMemory(image, &problem);
+        QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+        QStringList types;
+        for (const Chunk &chunk : Chunks(png))
+            if (types.isEmpty() || types.last() != QLatin1String(chunk.type))
+                types << QString::fromLatin1(chunk.type);
+        QCOMPARE(types, (QStringList{QStringLiteral("IHDR"), QStringLiteral("IDAT"), QStringLiteral("IEND")}));
+    }
+
+    // Each row carries the first filter (None, Sub, Up, Average, Paeth) whose filtered bytes,
+    // read as signed numbers, have the least sum of sizes.
+    void eachRowTakesTheLightestFilter_data() { AddPictures(); }
+    void eachRowTakesTheLightestFilter()
+    {
+        QFETCH(QImage, image);
+        QString problem;
+        const QByteArray rows = FilteredRows(EncodeToMemory(image, &problem), image);
+        QVERIFY2(!rows.isEmpty(), "the image data does not inflate to the expected size");
+        const qsizetype stride = image.width() * 3 + 1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto weights = FilterWeights(image, y);
+            const int expected = int(std::min_element(weights.begin(), weights.end()) - weights.begin());
+            QCOMPARE(int(uchar(rows[y * stride])), expected);
+        }
+    }
+
+    void theTablesUseEveryFilter()
+    {
+        QSet<int> used;
+        for (const QImage &image : {Gradient(256, 200), Noise(101, 99, 7), Text(301, 77), Shapes(257, 129), ReportPage()}) {
+            QString problem;
+            const QByteArray rows = FilteredRows(EncodeToMemory(image, &problem), image);
+            for (qsizetype at = 0; at < rows.size(); at += image.width() * 3 + 1)
+                used.insert(uchar(rows[at]));
+        }
+        QCOMPARE(used, (QSet<int>{0, 1, 2, 3, 4}));
+    }
+
+    // More data than one IDAT chunk holds: the zlib stream continues across chunks.
+    void largePictureSpansSeveralDataChunks()
+    {
+        const QImage image = Noise(700, 700, 11);
+        QString problem;
+        const QByteArray png = EncodeToMemory(image, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        int dataChunks = 0;
+        for (const Chunk &chunk : Chunks(png))
+            dataChunks += chunk.type == "IDAT";
+        QVERIFY(dataChunks > 1);
+        const LibpngResult read = ReadWithLibpng(png);
+        QVERIFY2(read.messages.isEmpty(), qPrintable(read.messages.join(u'\n')));
+        QCOMPARE(read.pixels, image);
+    }
+
+    void refusesPicturesItCannotWrite_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("null") << QImage();
+        QTest::newRow("32-bit") << QImage(4, 4, QImage::Format_RGB32);
+        QTest::newRow("grey") << QImage(4, 4, QImage::Format_Grayscale8);
+    }
+    void refusesPicturesItCannotWrite()
+    {
+        QFETCH(QImage, image);
+        image.fill(Qt::white);
+        QString problem;
+        const QByteArray png = EncodeToMemory(image, &problem);
+        QVERIFY(!problem.isEmpty());
+        QVERIFY(png.isEmpty());
+    }
+
+    void reportsWhyTheStreamFailed()
+    {
+        FILE *full = std::fopen("/dev/full", "wb");
+        if (!full)
+            QSKIP("no /dev/full here");
+        const QString problem = EncodePng(full, Noise(200, 200, 5));
+        std::fclose(full);
+        QCOMPARE(problem, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
+};
+
+QTEST_MAIN(TestPngEncoder)
+#include "test_png_encoder.moc"
