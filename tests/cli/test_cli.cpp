@@ -1,5 +1,5 @@
 // The command-line converter as a user runs it.
-#include "support/corpus.h"
+#include "support/fixture_documents.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using folivane::testing::CorpusFile;
+using folivane::testing::BadInput;
+using folivane::testing::FixtureDocument;
+using folivane::testing::FixturePageCount;
 
 namespace {
 
@@ -27,6 +29,9 @@ Run Cli(const QStringList &arguments)
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
+// One A4 page, a Word 97 document.
+const QString kA4Page = FixtureDocument(QStringLiteral("footnote.doc"));
+
 int CountPngs(const QString &folder, const QString &stem)
 {
     return static_cast<int>(QDir(folder).entryList({stem + QStringLiteral("_*.png")}, QDir::Files).size());
@@ -41,12 +46,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("no destination") << QStringList{CorpusFile("poi__footnote.doc")};
-        QTest::newRow("two destinations") << QStringList{"--out", "/tmp", "--beside", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("no destination") << QStringList{kA4Page};
+        QTest::newRow("two destinations") << QStringList{"--out", "/tmp", "--beside", kA4Page};
         QTest::newRow("no documents") << QStringList{"--out", "/tmp"};
-        QTest::newRow("bad dpi") << QStringList{"--dpi", "lots", "--out", "/tmp", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("bad dpi") << QStringList{"--dpi", "lots", "--out", "/tmp", kA4Page};
         QTest::newRow("unknown option") << QStringList{"--frobnicate"};
-        QTest::newRow("bad timeout") << QStringList{"--timeout", "0", "--out", "/tmp", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("bad timeout") << QStringList{"--timeout", "0", "--out", "/tmp", kA4Page};
     }
     void badUsage()
     {
@@ -67,15 +72,18 @@ private slots:
     void mixedBatchGoesOnAfterABadDocument()
     {
         QTemporaryDir out;
-        const Run run = Cli({QStringLiteral("--out"), out.path(), CorpusFile("poi__footnote.doc"),
-                             CorpusFile("tika__testWORD_truncated.docx"), CorpusFile("odftk__a4-hoch-und-quer.odt")});
+        const int mixedPages = FixturePageCount(QStringLiteral("mixed-page-sizes.odt"));
+        QVERIFY(mixedPages > 1);
+        const Run run = Cli({QStringLiteral("--out"), out.path(), kA4Page, BadInput(QStringLiteral("truncated.docx")),
+                             FixtureDocument(QStringLiteral("mixed-page-sizes.odt"))});
         QCOMPARE(run.status, 1);
-        QCOMPARE(CountPngs(out.path(), QStringLiteral("poi__footnote")), 1);
-        QCOMPARE(CountPngs(out.path(), QStringLiteral("odftk__a4-hoch-und-quer")), 2);
-        QCOMPARE(CountPngs(out.path(), QStringLiteral("tika__testWORD_truncated")), 0);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("footnote")), 1);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("mixed-page-sizes")), mixedPages);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("truncated")), 0);
         QVERIFY2(run.err.contains(QStringLiteral("Application Error: ")), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG at line 128")));
-        QVERIFY(run.err.contains(QStringLiteral("Converted 2 of 3 document(s), 1 failed, 3 page image(s) written.")));
+        const QString summary = QStringLiteral("Converted 2 of 3 document(s), 1 failed, %1 page image(s) written.").arg(1 + mixedPages);
+        QVERIFY2(run.err.contains(summary), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Done.")));
     }
 
@@ -83,7 +91,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString doc = dir.filePath(QStringLiteral("letter.doc"));
-        QFile::copy(CorpusFile("poi__footnote.doc"), doc);
+        QFile::copy(kA4Page, doc);
         const Run run = Cli({QStringLiteral("--beside"), QStringLiteral("--dpi"), QStringLiteral("150"), dir.path()});
         QCOMPARE(run.status, 0);
         const QImage page(dir.filePath(QStringLiteral("letter_1.png")));
@@ -95,9 +103,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("new/deeper"));
-        const Run run = Cli({QStringLiteral("--out"), out, CorpusFile("poi__footnote.doc")});
+        const Run run = Cli({QStringLiteral("--out"), out, kA4Page});
         QCOMPARE(run.status, 0);
-        QCOMPARE(CountPngs(out, QStringLiteral("poi__footnote")), 1);
+        QCOMPARE(CountPngs(out, QStringLiteral("footnote")), 1);
     }
 };
 
