@@ -53,7 +53,7 @@ Form1Environment DefaultEnvironment(Prompt &prompt, SettingsStore &settings)
     env.prompt = &prompt;
     env.settings = &settings;
     env.programFolder = ProgramFolder();
-    env.wordProbe = WordCanBeDriven;
+    env.wordProbe = WhyWordCannotBeDriven;
     env.random = [] { return QRandomGenerator::global()->generateDouble(); };
     env.desktopLocation = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
     env.endProgram = [](int exitCode) { EndProgramNow(exitCode); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/is_installed.h"
 #include "convert/batch_run.h"
 #include "convert/run_host.h"
 
@@ -29,7 +30,7 @@ struct Form1Environment {
     Prompt *prompt = nullptr;
     SettingsStore *settings = nullptr;
     QString programFolder;                     // holds HAND-M.CUR, x/o.cjs and Samples
-    std::function<bool()> wordProbe;           // can a word-processor instance be created?
+    EngineProbe wordProbe;                     // why no word-processor instance can be created
     std::function<double()> random;            // 0 <= r < 1
     std::function<QString()> desktopLocation;  // empty when the platform has none
     std::function<void(int)> endProgram;       // in the program: ends it at once

@@ -91,7 +91,7 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     const QString program = OfficeProgramFolder(options);
     if (!QFileInfo(program).isDir())
         throw Failure(QStringLiteral("LibreOffice is not installed (no folder %1). Install LibreOffice Writer "
-                                     "and LibreOfficeKit (packages libreoffice-writer-nogui and libreofficekit-dev).")
+                                     "(Debian package libreoffice-writer).")
                           .arg(program));
 
     int sv[2];

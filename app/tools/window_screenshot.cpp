@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     folivane::SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
     folivane::Form1Environment env = folivane::DefaultEnvironment(prompt, settings);
     env.programFolder = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(FOLIVANE_BIN_DIR);
-    env.wordProbe = [] { return true; };
+    env.wordProbe = [] { return std::optional<QString>(); };
     env.random = [] { return 0.5; };
     env.desktopLocation = [] { return QStringLiteral("/home/ada/Desktop"); };
     env.endProgram = [](int code) { std::exit(code); };

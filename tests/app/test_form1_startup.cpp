@@ -350,16 +350,8 @@ private slots:
         QCOMPARE(box.kind, QStringLiteral("message"));
         QCOMPARE(box.title, QStringLiteral("Folivane"));
         QCOMPARE(box.icon, Prompt::Icon::None);
-        QCOMPARE(box.text,
-                 QStringLiteral(
-                     "Error 842001. A normal instance of Word could not be created.\r\n\r\n"
-                     "1. Please make sure Word is installed on this computer.\r\n\r\n"
-                     "2. Please open Word normally and make sure a blank document opens immediately without any "
-                     "interrupting window (such as an Word file recovery window).\r\n\r\n"
-                     "3. Please make sure that when you double-click on a DOC or DOCX file that Word opens normally "
-                     "without any interrupting messages.\r\n\r\n"
-                     "4. All versions of Word are supported by this software except for the rare Word Starter and "
-                     "Student editions."));
+        QVERIFY(box.text.startsWith(QStringLiteral("Error 842001. A normal instance of LibreOffice Writer could not be created.")));
+        QVERIFY(box.text.endsWith(QStringLiteral("\r\n\r\nReason: ") + f.engineReason));
         QCOMPARE(f.ends, QList<int>{1});
         QVERIFY(!f.form->isVisible());
         // What earlier steps wrote stays written.
