@@ -22,7 +22,6 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <cmath>
 
@@ -55,7 +54,7 @@ Form1Environment DefaultEnvironment(Prompt &prompt, SettingsStore &settings)
     env.programFolder = ProgramFolder();
     env.wordProbe = WhyWordCannotBeDriven;
     env.random = [] { return QRandomGenerator::global()->generateDouble(); };
-    env.desktopLocation = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
+    env.defaultOutputFolder = settings::kOutputFolder.defaultValue;
     env.endProgram = [](int exitCode) { EndProgramNow(exitCode); };
     env.makeBatchRun = [](RunHost &host) { return std::make_unique<BatchRun>(host); };
     return env;

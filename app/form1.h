@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/is_installed.h"
+#include "common/settings_keys.h"
 #include "convert/batch_run.h"
 #include "convert/run_host.h"
 
@@ -32,7 +33,7 @@ struct Form1Environment {
     QString programFolder;                     // holds HAND-M.CUR, x/o.cjs and Samples
     EngineProbe wordProbe;                     // why no word-processor instance can be created
     std::function<double()> random;            // 0 <= r < 1
-    std::function<QString()> desktopLocation;  // empty when the platform has none
+    std::function<QString()> defaultOutputFolder; // with a trailing "/"; empty when there is none
     std::function<void(int)> endProgram;       // in the program: ends it at once
     std::function<std::unique_ptr<BatchRun>(RunHost &)> makeBatchRun;
 };
@@ -77,7 +78,8 @@ public:
     // Start-up operations.
     void ApplySkin();
     void OpenHomePageSometimes();
-    QString DesktopFolder();
+    // The output folder an absent setting reads as (desktop, else pictures, else home).
+    QString DefaultOutputFolderText();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,7 +88,7 @@ protected:
 
 private:
     void buildControls();
-    void setOptionFromSetting(QRadioButton *option, const QString &key, const QString &defaultValue);
+    void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
 
     Form1Environment m_env;
     PointerCode m_pointer = PointerCode::Default;

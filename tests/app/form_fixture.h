@@ -42,7 +42,7 @@ struct FormFixture {
             return engineReason;
         };
         env.random = [this] { return randomDraw; };
-        env.desktopLocation = [this] { return desktop; };
+        env.defaultOutputFolder = [this] { return desktop; };
         env.endProgram = [this](int code) { ends << code; };
         env.makeBatchRun = makeBatchRun;
         return env;
