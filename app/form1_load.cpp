@@ -51,7 +51,8 @@ void Form1::Form_Load()
         proc.step(106, [&] { m_handCursor = LoadCursorFile(cursorFile); });
     proc.step(108, [&] { OpenHomePageSometimes(); });
     auto captureWhenUnrecorded = [&] {
-        if (store.get(settings::kSampleRecord).isEmpty())
+        // Each copy of the program (build tree, installed) records its own samples.
+        if (!SampleRecordBelongsTo(store.get(settings::kSampleRecord), m_env.programFolder))
             CaptureSampleList(store, m_env.programFolder);
     };
     proc.step(110, captureWhenUnrecorded);

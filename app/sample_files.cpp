@@ -61,6 +61,18 @@ void CaptureSampleList(SettingsStore &settings, const QString &programFolder)
     settings.set(settings::kSampleRecord, ScrambleText(paths.join(u'|'), QString::fromLatin1(kSampleKey)));
 }
 
+bool SampleRecordBelongsTo(const QString &record, const QString &programFolder)
+{
+    const QString plain = UnscrambleText(record, QString::fromLatin1(kSampleKey));
+    if (plain.isEmpty())
+        return false;
+    const QString prefix = SampleFolder(programFolder) + u'/';
+    for (const QString &path : plain.split(u'|'))
+        if (!path.startsWith(prefix) || path.size() == prefix.size())
+            return false;
+    return true;
+}
+
 bool ListContainsText(const FileListView &list, const QString &text) { return list.ListContainsText(text); }
 
 void LoadSampleFiles(FileListView &list, SettingsStore &settings, Prompt &prompt, const QString &programFolder)
@@ -76,8 +88,11 @@ void LoadSampleFiles(FileListView &list, SettingsStore &settings, Prompt &prompt
     const bool yes = prompt.askYesNo(QStringLiteral("Would you like this software to open the folder where these sample "
                                                     "files are stored (so that you can view them before working with them)?"),
                                      ApplicationTitle());
-    if (yes)
-        prompt.openExternally(QUrl::fromLocalFile(SampleFolder(programFolder) + u'/'));
+    if (yes && !prompt.openExternally(QUrl::fromLocalFile(SampleFolder(programFolder) + u'/')))
+        prompt.message(QStringLiteral("The sample folder could not be opened: no file manager is available to show it.")
+                           + QStringLiteral("\r\n\r\n") + QStringLiteral("The sample files are in ")
+                           + SampleFolder(programFolder),
+                       ApplicationTitle());
 }
 
 } // namespace folivane

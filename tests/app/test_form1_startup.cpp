@@ -391,6 +391,25 @@ private slots:
         QCOMPARE(again.stored("Snapshot"), record);
     }
 
+    // A record made by another copy of the program is made again for this copy, once.
+    void samplesOfAnotherCopyAreRecordedAgain()
+    {
+        FormFixture f;
+        const QString samples = f.programFolder + QStringLiteral("/Samples");
+        QVERIFY(QDir().mkpath(samples));
+        WriteFile(samples + QStringLiteral("/letter.docx"), "x");
+        f.store("Snapshot", ScrambleText(QStringLiteral("/home/ada/folivane/build/bin/Samples/letter.docx"),
+                                         QStringLiteral("marigold")));
+        f.load();
+        const QString record = f.stored("Snapshot").value_or(QString());
+        QCOMPARE(UnscrambleText(record, QStringLiteral("marigold")), samples + QStringLiteral("/letter.docx"));
+        QVERIFY(f.prompt.errorReports().isEmpty());
+
+        WriteFile(samples + QStringLiteral("/later.docx"), "x");
+        f.load();
+        QCOMPARE(f.stored("Snapshot"), record); // this copy's record stays
+    }
+
     void titleFromProductName_data()
     {
         QTest::addColumn<QString>("product");
