@@ -11,9 +11,11 @@
 #include "filelist/add_files.h"
 #include "filelist/add_folder.h"
 #include "filelist/clear_list.h"
+#include "filelist/file_drop.h"
 #include "filelist/file_list_view.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +171,14 @@ void Form1::centreOnScreen()
 {
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void Form1::AddCommandLineFiles(const QStringList &arguments)
+{
+    QStringList paths;
+    for (const QString &argument : arguments)
+        paths << QFileInfo(argument).absoluteFilePath();
+    DropPaths(paths, *m_env.prompt, [this](const QString &path) { m_list->addEntry(path); });
 }
 
 int Form1::entryCount() { return m_list->count(); }

@@ -51,6 +51,9 @@ public:
     void Form_Load();
     // Places the window in the middle of its screen.
     void centreOnScreen();
+    // Files and folders named on the command line (the desktop's "Open with"), added to the
+    // list as a drop of them adds them. Relative paths are taken from the current folder.
+    void AddCommandLineFiles(const QStringList &arguments);
 
     FileListView *listView() const { return m_list; }
     BatchRun &batchRun() { return *m_batchRun; }

@@ -410,6 +410,28 @@ private slots:
         QCOMPARE(f.stored("Snapshot"), record); // this copy's record stays
     }
 
+    // Files and folders named on the command line are added as a drop adds them: a file as
+    // it is, a folder as every file of its tree; a relative name from the current folder.
+    void commandLineFiles()
+    {
+        FormFixture f;
+        f.load();
+        const QString base = f.dir.filePath(QStringLiteral("documents"));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/folder/sub")));
+        for (const char *name : {"a.docx", "b c.odt", "folder/one.doc", "folder/sub/two.rtf"})
+            WriteFile(base + u'/' + QString::fromLatin1(name), "x");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(base));
+        f.form->AddCommandLineFiles({QStringLiteral("a.docx"), base + QStringLiteral("/b c.odt"), QStringLiteral("folder")});
+        QDir::setCurrent(before);
+        QStringList entries;
+        for (int i = 1; i <= f.form->listView()->count(); ++i)
+            entries << f.form->listView()->entryText(i);
+        QCOMPARE(entries, (QStringList{base + "/a.docx", base + "/b c.odt", base + "/folder/one.doc",
+                                       base + "/folder/sub/two.rtf"}));
+        QVERIFY(f.prompt.asked.isEmpty());
+    }
+
     void titleFromProductName_data()
     {
         QTest::addColumn<QString>("product");
