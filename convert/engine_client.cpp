@@ -127,7 +127,7 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     const QString program = options.officeProgramFolder;
     if (!QFileInfo(program).isDir())
         throw Failure(QStringLiteral("LibreOffice is not installed (no folder %1). Install LibreOffice Writer "
-                                     "and LibreOfficeKit (packages libreoffice-writer and libreofficekit-dev).")
+                                     "(Debian package libreoffice-writer).")
                           .arg(program));
 
     std::shared_ptr<Worker> worker(new Worker());

@@ -130,6 +130,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
             host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(documentPath) + QStringLiteral(" (Page ")
                                     + QString::number(pagesDone) + QStringLiteral(" of ") + QString::number(pageCount)
                                     + QStringLiteral(")"));
+            host.pagesDone(pagesDone, pageCount);
         });
         proc.step(216, [&] { ProcessPendingEvents(); });
     }
