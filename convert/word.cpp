@@ -7,13 +7,8 @@
 #include "convert/word.h"
 
 #include "common/failure.h"
-<<<<<<< HEAD
 #include "convert/word_session.h"
-=======
-#include "convert/clipboard.h"
-#include "convert/engine_client.h"
 #include "convert/running_office.h"
->>>>>>> runui
 
 #include <QDir>
 #include <QFile>
