@@ -105,9 +105,9 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
         throw Failure(QStringLiteral("There is no page picture to save as %1.").arg(finalPath));
     const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
 
-    const QFileInfo target(finalPath);
-    QByteArray tempName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                                            + QStringLiteral(".XXXXXX"));
+    // A short name in the same folder: it fits wherever the final name fits, and the rename
+    // below stays within one file system.
+    QByteArray tempName = QFile::encodeName(QFileInfo(finalPath).absolutePath() + QStringLiteral("/.fv-XXXXXX"));
     const UnfinishedPage unfinished(tempName);
     const int fd = unfinished.fd();
     if (fd < 0) {

@@ -106,6 +106,36 @@ private slots:
         QVERIFY(Leftovers(dir.path()).isEmpty());
     }
 
+    // A name the file system accepts must work whatever its length; one byte more fails cleanly.
+    void longFinalNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        const QString suffix = QStringLiteral("_1.png");
+        QTest::newRow("249 bytes") << QString(249 - 6, u'a') + suffix << true;
+        QTest::newRow("250 bytes") << QString(250 - 6, u'b') + suffix << true;
+        QTest::newRow("255 bytes") << QString(255 - 6, u'c') + suffix << true;
+        QTest::newRow("255 bytes, two-byte letters") << QString(124, QChar(0xE9)) + QStringLiteral("d") + suffix << true;
+        QTest::newRow("256 bytes") << QString(256 - 6, u'e') + suffix << false;
+    }
+    void longFinalNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        try {
+            WritePngAtomically(Page(10, 10), path);
+            QVERIFY2(fits, "a name longer than the file system allows was written");
+            QCOMPARE(QImage(path).size(), QSize(10, 10));
+            QCOMPARE(Leftovers(dir.path()), QStringList{name});
+        } catch (const Failure &f) {
+            QVERIFY2(!fits, qPrintable(f.description()));
+            QVERIFY2(f.description().contains(QStringLiteral("Cannot write")), qPrintable(f.description()));
+            QCOMPARE(Leftovers(dir.path()), QStringList());
+        }
+    }
+
     void pageWriterWritesAllAndReportsFailuresInOrder()
     {
         QTemporaryDir dir;
