@@ -30,9 +30,11 @@ word::Application &Need(const std::unique_ptr<word::Application> &app)
 
 } // namespace
 
-ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
+ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 {
     Procedure proc(host.prompt(), kTag);
+    // A relative path has no folder part to place the images beside: take it as the user meant it.
+    const QString documentPath = AbsolutePath(givenPath);
 
     // Output stem: the path up to its last ".", reduced to a file name, placed by the output choice.
     QStringList parts;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,9 +19,10 @@ struct Run {
     QString err;
 };
 
-Run Cli(const QStringList &arguments)
+Run Cli(const QStringList &arguments, const QString &workingFolder = QString())
 {
     QProcess p;
+    p.setWorkingDirectory(workingFolder);
     p.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
     p.waitForFinished(600000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
@@ -89,6 +91,35 @@ private slots:
         const QImage page(dir.filePath(QStringLiteral("letter_1.png")));
         QCOMPARE(page.size(), QSize(1240, 1754)); // A4 at 150 dpi
         QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 1 document(s), 0 failed, 1 page image(s) written.")));
+    }
+
+    // Relative names are taken against the current folder, for documents and the output folder.
+    void relativePaths_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expectedFile"); // relative to the current folder; empty: none
+        QTest::addColumn<QString>("expectedText"); // on stderr; %CWD% stands for the current folder
+        QTest::newRow("beside, bare name") << QStringList{"--beside", "x.fodt"} << 0 << "x_1.png" << "%CWD%/x.fodt: 1 page(s)";
+        QTest::newRow("beside, missing document")
+            << QStringList{"--beside", "missing.fodt"} << 1 << "" << "%CWD%/missing.fodt: FAILED";
+        QTest::newRow("relative output folder")
+            << QStringList{"--out", "out", "x.fodt"} << 0 << "out/x_1.png" << "Images are in %CWD%/out";
+    }
+    void relativePaths()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, expectedFile);
+        QFETCH(QString, expectedText);
+        QTemporaryDir dir;
+        const QString cwd = QFileInfo(dir.path()).canonicalFilePath();
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"), dir.filePath(QStringLiteral("x.fodt"))));
+        const Run run = Cli(arguments, cwd);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(expectedText.replace(QStringLiteral("%CWD%"), cwd)), qPrintable(run.err));
+        if (!expectedFile.isEmpty())
+            QVERIFY2(QFile::exists(dir.filePath(expectedFile)), qPrintable(expectedFile));
     }
 
     void createsTheOutputFolder()
