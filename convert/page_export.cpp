@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "convert/clipboard.h"
 #include "convert/png_writer.h"
+#include "convert/run_stems.h"
 #include "convert/word.h"
 
 #include <QStringList>
@@ -56,6 +57,20 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         proc.step(122, [&] { stem = NormalizeSlashes(FolderOf(documentPath) + kSeparator + name); });
     } else {
         stem = name;
+    }
+    // An earlier document of this run wrote images under these names: they stay as they are.
+    QString earlier;
+    proc.step(123, [&] {
+        earlier = host.runStems ? host.runStems->earlierDocument(stem, documentPath) : QString();
+        if (!earlier.isEmpty())
+            throw Failure(QStringLiteral("%1 was not converted: its page images would take the names of those of %2, "
+                                         "converted earlier in this run (%3_1.png and on). Convert one of them into "
+                                         "another folder.")
+                              .arg(documentPath, earlier, stem));
+    });
+    if (!earlier.isEmpty()) {
+        host.documentFinished(documentPath, 0, proc.failures());
+        return {0, proc.failures()};
     }
 
     qint16 pageStep = 0;
@@ -144,6 +159,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     ExportResult result;
     result.pagesWritten = writer.written();
     result.failuresReported = proc.failures();
+    if (host.runStems && result.pagesWritten > 0)
+        host.runStems->recordWritten(stem, documentPath);
     host.documentFinished(documentPath, result.pagesWritten, result.failuresReported);
     return result;
 }

@@ -7,6 +7,8 @@
 
 namespace folivane {
 
+class RunStems;
+
 // What a batch run and the page export read and drive: the window binds it to its controls,
 // the command line to its arguments. Values are read at the moment they are needed.
 class RunHost : public WindowPointer {
@@ -25,6 +27,9 @@ public:
     {
         (void)path, (void)pagesWritten, (void)failuresReported;
     }
+
+    // Set by the batch run for its duration; null when a document is exported on its own.
+    RunStems *runStems = nullptr;
 };
 
 } // namespace folivane

@@ -122,6 +122,23 @@ private slots:
             QVERIFY2(QFile::exists(dir.filePath(expectedFile)), qPrintable(expectedFile));
     }
 
+    void sameNameTwiceInOneRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")) && QDir(dir.path()).mkpath(QStringLiteral("b")));
+        const QString first = dir.filePath(QStringLiteral("a/dup.fodt"));
+        const QString later = dir.filePath(QStringLiteral("b/dup.fodt"));
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/two_pages.fodt"), first));
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"), later));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run run = Cli({QStringLiteral("--out"), out, first, later});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(later + QStringLiteral(" was not converted")), qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 2 document(s), 1 failed, 2 page image(s) written.")));
+        QCOMPARE(CountPngs(out, QStringLiteral("dup")), 2);
+        QCOMPARE(QImage(out + QStringLiteral("/dup_1.png")).size(), QSize(397, 559)); // the first document's A6 page
+    }
+
     void createsTheOutputFolder()
     {
         QTemporaryDir dir;
