@@ -25,7 +25,8 @@ const char *kDescription =
     "NAME_1.png, NAME_2.png, ... for each document NAME.\n"
     "Folders are searched (with their subfolders) for document files.\n"
     "Progress, failure reports and a summary go to standard error.\n"
-    "Exit status: 0 when every document converted, 1 when any failed, 2 for bad usage.";
+    "Exit status: 0 when every document converted, 1 when any failed, 2 for bad usage,\n"
+    "130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then are kept.";
 
 } // namespace
 
