@@ -5,9 +5,11 @@
 #include "common/events.h"
 #include "common/paths.h"
 #include "convert/page_export.h"
+#include "convert/run_stems.h"
 #include "convert/word_guard.h"
 
 #include <QStringList>
+#include <QScopedValueRollback>
 
 namespace folivane {
 
@@ -64,6 +66,8 @@ void BatchRun::PushButton2_Click()
             return;
         proc.step(112, [&] { m_host.setPointer(PointerCode::Hourglass); });
 
+        RunStems stems; // what this run's documents have written, for the export to consult
+        const QScopedValueRollback<RunStems *> runStems(m_host.runStems, &stems);
         qsizetype bound = 0;
         QString currentPath;
         proc.step(118, [&] { bound = entries.size(); });

@@ -39,6 +39,7 @@ public:
     int written() const;
 
 private:
+    unsigned m_fileMode; // read here, on the caller's thread, before any page is written
     QThreadPool m_pool;
     mutable QMutex m_mutex;
     QWaitCondition m_done;

@@ -7,6 +7,7 @@
 
 namespace folivane {
 
+class RunStems;
 // The bar's value in percent when `done` of `count` pages of a document are done and the
 // document owns the stretch from `fromPercent` to `toPercent` of the bar.
 double PagesPercent(double fromPercent, double toPercent, int done, int count);
@@ -30,6 +31,8 @@ public:
         (void)path, (void)pagesWritten, (void)failuresReported;
     }
 
+    // Set by the batch run for its duration; null when a document is exported on its own.
+    RunStems *runStems = nullptr;
     // The batch run gives each document its stretch of the bar; the page export reports its
     // pages, and the bar moves within that stretch. Without a run a document owns the whole bar.
     void setDocumentStretch(double fromPercent, double toPercent)

@@ -120,6 +120,43 @@ private slots:
         QVERIFY2(QFile::exists(produced), qPrintable(produced));
     }
 
+    // A relative document path is taken against the current folder, also for "beside the source",
+    // where its folder part is empty.
+    void relativeDocumentPaths_data()
+    {
+        QTest::addColumn<QString>("document"); // as given, relative to the current folder
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QString>("expected"); // relative to the current folder
+        QTest::newRow("bare name, beside") << "fv_relative.fodt" << true << "fv_relative_1.png";
+        QTest::newRow("in a subfolder, beside") << "sub/fv_relative.fodt" << true << "sub/fv_relative_1.png";
+        QTest::newRow("dot folder, beside") << "./fv_relative.fodt" << true << "fv_relative_1.png";
+        QTest::newRow("bare name, output folder") << "fv_relative.fodt" << false << "out/fv_relative_1.png";
+    }
+    void relativeDocumentPaths()
+    {
+        QFETCH(QString, document);
+        QFETCH(bool, beside);
+        QFETCH(QString, expected);
+        QTemporaryDir work;
+        QVERIFY(QDir(work.path()).mkpath(QStringLiteral("out")));
+        QDir().mkpath(QFileInfo(work.filePath(document)).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"), work.filePath(document)));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        FakeRunHost host;
+        host.option1 = !beside;
+        host.option2 = beside;
+        host.folder = work.filePath(QStringLiteral("out"));
+        const ExportResult result = SaveDocAsPNG(host, document);
+        QDir::setCurrent(previous);
+        QCOMPARE(host.scripted.errorReports(), QStringList());
+        QCOMPARE(result.pagesWritten, 1);
+        QVERIFY2(QFile::exists(work.filePath(expected)), qPrintable(expected));
+        const QFileInfo reported(host.finished.last().path);
+        QVERIFY2(reported.isAbsolute(), qPrintable(reported.filePath()));
+        QCOMPARE(reported.canonicalFilePath(), QFileInfo(work.filePath(document)).canonicalFilePath());
+    }
+
     void badDocumentIsReportedAndLeavesNoOldImage()
     {
         QTemporaryDir dir;
