@@ -1,5 +1,6 @@
 #include "app/qt_prompt.h"
 
+#include "common/line_breaks.h"
 #include "filelist/add_files.h"
 #include "filelist/browse_for_folder.h"
 
@@ -10,17 +11,9 @@
 
 namespace folivane {
 
-QString DisplayText(const QString &text)
-{
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(u'\r', u'\n');
-    return out;
-}
-
 void QtPrompt::message(const QString &text, const QString &title, Icon icon)
 {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, DisplayText(text),
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, WithNewlines(text),
                     QMessageBox::Ok, m_parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -28,7 +21,7 @@ void QtPrompt::message(const QString &text, const QString &title, Icon icon)
 
 bool QtPrompt::askYesNo(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, DisplayText(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, title, WithNewlines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -37,7 +30,7 @@ bool QtPrompt::askYesNo(const QString &text, const QString &title)
 std::optional<QString> QtPrompt::input(const QString &text, const QString &title, const QString &proposed)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, title, DisplayText(text), QLineEdit::Normal, proposed, &ok);
+    const QString answer = QInputDialog::getText(m_parent, title, WithNewlines(text), QLineEdit::Normal, proposed, &ok);
     if (!ok)
         return std::nullopt;
     return answer;

@@ -1,5 +1,7 @@
 #include "cli/stderr_prompt.h"
 
+#include "common/line_breaks.h"
+
 #include <cstdio>
 
 namespace folivane {
@@ -15,8 +17,7 @@ void StderrPrompt::print(const QString &line)
 void StderrPrompt::message(const QString &text, const QString &title, Icon)
 {
     // Failure reports keep their exact text; the box's CR and CR LF become line breaks.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString shown = WithNewlines(text);
     if (title == QLatin1String("Application Error"))
         print(title + QStringLiteral(": ") + shown);
     else

@@ -2,6 +2,7 @@
 
 #include "common/events.h"
 #include "common/failure.h"
+#include "common/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,8 +37,7 @@ QString WorkerExecutable(const EngineOptions &options)
     const QByteArray env = qgetenv("FOLIVANE_ENGINE");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QFileInfo(self).absolutePath() + QStringLiteral("/folivane-engine");
+    return ProgramFolder() + QStringLiteral("/folivane-engine");
 }
 
 QString OfficeProgramFolder(const EngineOptions &options)
