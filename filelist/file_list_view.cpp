@@ -245,7 +245,7 @@ void FileListView::scrollAfterSwap(const QPoint &point, int hovered)
 
 bool FileListView::acceptsDrop(const QMimeData *data) const
 {
-    return m_prompt && data && data->hasUrls() && !DroppedPaths(data->urls()).isEmpty();
+    return m_prompt && data && data->hasUrls() && !ReadDroppedUrls(data->urls()).isEmpty();
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent *event)
@@ -272,13 +272,13 @@ void FileListView::dropEvent(QDropEvent *event)
     }
     // The paths are taken now and walked once the drop has returned, so the program the items
     // came from is not kept waiting for a walk over a large tree.
-    const QStringList paths = DroppedPaths(event->mimeData()->urls());
+    const DroppedItems items = ReadDroppedUrls(event->mimeData()->urls());
     event->acceptProposedAction();
     QMetaObject::invokeMethod(
         this,
-        [this, paths] {
+        [this, items] {
             if (m_prompt)
-                DropPaths(paths, *m_prompt, [this](const QString &path) { addEntry(path); });
+                DropPaths(items, *m_prompt, [this](const QString &path) { addEntry(path); });
         },
         Qt::QueuedConnection);
 }
