@@ -1,11 +1,10 @@
 #include "app/qt_prompt.h"
 
 #include "common/line_breaks.h"
-#include "filelist/add_files.h"
 #include "filelist/browse_for_folder.h"
+#include "filelist/open_files_dialog.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -38,18 +37,7 @@ std::optional<QString> QtPrompt::input(const QString &text, const QString &title
 
 QStringList QtPrompt::openFiles(const OpenFilesRequest &request)
 {
-    QFileDialog dialog(m_parent, request.title, request.startFolder);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // The patterns spell out both letter cases; the user sees the labels only.
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList filters = QtFileDialogFilters(request.filters);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.front());
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    return OpenFilesDialog(m_parent, request);
 }
 
 QString QtPrompt::browseForFolder(const QString &prompt, const QString &initialFolder)
