@@ -112,6 +112,8 @@ private slots:
 
     void removeSelected_data()
     {
+        // Keys, or two clicks (press, release, press, release as the window system delivers them,
+        // the second press 150 ms after the first: a double-click; 2 s after: two clicks).
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<int>("selected");
@@ -123,6 +125,13 @@ private slots:
         QTest::newRow("other key") << "backspace" << false << 2 << all;
         QTest::newRow("delete while busy") << "delete" << true << 2 << all;
         QTest::newRow("nothing selected") << "delete" << false << 0 << all;
+        QTest::newRow("double-click on an entry removes that entry") << "double-click entry 3" << false << 1
+                                                                     << QStringList{"A", "B"};
+        QTest::newRow("double-click below the entries removes the selected one") << "double-click below" << false << 2
+                                                                                 << QStringList{"A", "C"};
+        QTest::newRow("double-click below the entries, nothing selected") << "double-click below" << false << 0 << all;
+        QTest::newRow("two clicks too far apart in time") << "slow clicks entry 3" << false << 1 << all;
+        QTest::newRow("double-click while busy") << "double-click entry 3" << true << 1 << all;
     }
     void removeSelected()
     {
@@ -142,9 +151,14 @@ private slots:
             f.key(Qt::Key_Delete, Qt::ShiftModifier);
         else if (how == u"ctrl alt delete")
             f.key(Qt::Key_Delete, Qt::ControlModifier | Qt::AltModifier);
-        else
+        else if (how == u"backspace")
             f.key(Qt::Key_Backspace, Qt::NoModifier);
+        else {
+            const QPoint at = how.endsWith(u"below") ? f.belowEntries() : f.centreOf(how.back().digitValue());
+            f.clicks(at, {0, how.startsWith(u"slow") ? 2000 : 150});
+        }
         QCOMPARE(f.texts(), after);
+        QVERIFY(!f.view.dragActive());
     }
 
     void removeOnEmptyListDoesNothing()
@@ -153,42 +167,6 @@ private slots:
         f.key(Qt::Key_Delete, Qt::NoModifier);
         f.clicks(f.belowEntries(), {0, 100});
         QCOMPARE(f.view.count(), 0);
-    }
-
-    void doubleClick_data()
-    {
-        // Where the two clicks land, when the second press follows the first, which entry is
-        // selected before, whether the window is busy, and the list after.
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<int>("secondPressAfter");
-        QTest::addColumn<int>("selected");
-        QTest::addColumn<bool>("busy");
-        QTest::addColumn<QStringList>("after");
-        const QStringList all{"A", "B", "C"};
-        QTest::newRow("on an entry removes that entry") << "entry 3" << 150 << 1 << false << QStringList{"A", "B"};
-        QTest::newRow("below the entries removes the selected one") << "below" << 150 << 2 << false
-                                                                    << QStringList{"A", "C"};
-        QTest::newRow("below the entries, nothing selected") << "below" << 150 << 0 << false << all;
-        QTest::newRow("two clicks too far apart in time") << "entry 3" << 2000 << 1 << false << all;
-        QTest::newRow("while busy") << "entry 3" << 150 << 1 << true << all;
-    }
-    void doubleClick()
-    {
-        QFETCH(QString, where);
-        QFETCH(int, secondPressAfter);
-        QFETCH(int, selected);
-        QFETCH(bool, busy);
-        QFETCH(QStringList, after);
-        Fixture f({"A", "B", "C"});
-        f.view.selectEntry(selected);
-        if (selected == 0)
-            f.view.clearSelection();
-        if (busy)
-            f.pointer.current = PointerCode::Hourglass;
-        const QPoint at = where == u"below" ? f.belowEntries() : f.centreOf(where.back().digitValue());
-        f.clicks(at, {0, secondPressAfter});
-        QCOMPARE(f.texts(), after);
-        QVERIFY(!f.view.dragActive());
     }
 
     void keyboardKeepsTheCurrentEntryInView_data()
