@@ -168,7 +168,7 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt, Q
             if (sub.name.isEmpty()) {
                 // No text names it, so nothing below it can be opened: the caller reports it.
                 if (unnamed && seen.insert(sub.id).second)
-                    unnamed->append(native + sub.native + '/');
+                    unnamed->append(QFile::encodeName(NormalizeSlashes(folder)) + sub.native + '/');
                 continue;
             }
             if (sub.native.size() > NAME_MAX || HasUnsafeCharacters(sub.name) || sub.name.contains(u'?'))
