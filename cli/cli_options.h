@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/prompt.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +17,17 @@ struct CliOptions {
     bool beside = false;    // --beside
     int dpi = 96;
     int timeoutSeconds = 0; // 0: the engine's default
+    int leftOut = 0;        // documents and folders left out because their names are not text
 };
 
-// The parsed command line, or nullopt after printing why it is wrong (exit status 2) or the help (0).
-std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &exitStatus);
+// The parsed command line (native arguments, the program's name first), or nullopt after
+// printing why it is wrong (exit status 2) or the help (0). Documents and folders whose names
+// are not valid text are reported through the prompt and counted in leftOut.
+std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, Prompt &prompt, int &exitStatus);
 
-// Document files under a folder, sorted, by extension (word-processor formats only).
-QStringList DocumentsInFolder(const QString &folder);
+// The document files under a folder, found by the window's folder walk and file rules (see the
+// help text), breadth first, each folder's files in name order. Documents and folders whose
+// names are not valid text go to unnamed as native paths.
+QStringList DocumentsInFolder(const QString &folder, Prompt &prompt, QList<QByteArray> &unnamed);
 
 } // namespace folivane

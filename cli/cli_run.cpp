@@ -82,9 +82,11 @@ int RunCommandLine(const CliOptions &options)
                             .arg(options.documents.size())
                             .arg(host.failed())
                             .arg(host.pagesWritten()));
+    if (options.leftOut > 0)
+        StderrPrompt::print(QStringLiteral("Left out %1 name(s) that are not valid UTF-8 text.").arg(options.leftOut));
     if (!options.beside)
         StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(options.outputFolder).absolutePath()));
-    return (host.failed() == 0 && host.converted() == options.documents.size()) ? 0 : 1;
+    return (host.failed() == 0 && host.converted() == options.documents.size() && options.leftOut == 0) ? 0 : 1;
 }
 
 } // namespace folivane

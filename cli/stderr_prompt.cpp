@@ -1,6 +1,7 @@
 #include "cli/stderr_prompt.h"
 
 #include "common/error_report.h"
+#include "common/line_breaks.h"
 
 #include <cstdio>
 
@@ -17,8 +18,7 @@ void StderrPrompt::print(const QString &line)
 void StderrPrompt::message(const QString &text, const QString &title, Icon)
 {
     // Failure reports keep their exact text; the box's CR and CR LF become line breaks.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString shown = WithNewlines(text);
     if (title == kErrorReportTitle)
         print(title + QStringLiteral(": ") + shown);
     else
