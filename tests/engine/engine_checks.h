@@ -49,6 +49,25 @@ inline QList<QImage> CutAllPages(word::Application &app, const QString &path, in
     return QList<QImage>(pictures.begin(), pictures.end());
 }
 
+// The document taken apart page by page: the printed page count, a picture of every page, and the
+// file on disk untouched.
+inline void CheckEveryPageCut(const QString &path, int printedPages)
+{
+    const QByteArray before = Sha(path);
+    auto app = word::CreateApplication();
+    int pages = 0;
+    const QList<QImage> pictures = CutAllPages(*app, path, &pages);
+    app->quit();
+    QCOMPARE(Sha(path), before);
+    QCOMPARE(pages, printedPages);
+    QCOMPARE(pictures.size(), std::max(1, pages));
+    for (const QImage &p : pictures) {
+        QVERIFY(!p.isNull());
+        QCOMPARE(p.format(), QImage::Format_RGB888);
+        QVERIFY(p.width() > 300 && p.height() > 300);
+    }
+}
+
 // Mean absolute difference per channel (0..255) and the share of pixels that differ by more
 // than 96 in some channel.
 struct Difference {

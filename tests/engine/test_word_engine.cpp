@@ -106,26 +106,15 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, printedPages);
         const QString path = FixtureDocument(name);
-        const QByteArray before = Sha(path);
-        auto app = CreateApplication();
         if (kCountOnly.contains(name)) {
+            auto app = CreateApplication();
             app->Documents().Open(path);
             app->ActiveDocument().Repaginate();
             QCOMPARE(app->ActiveDocument().BuiltInDocumentProperties(wdPropertyPages), printedPages);
             app->quit();
             return;
         }
-        int pages = 0;
-        const QList<QImage> pictures = CutAllPages(*app, path, &pages);
-        app->quit();
-        QCOMPARE(Sha(path), before);
-        QCOMPARE(pages, printedPages);
-        QCOMPARE(pictures.size(), std::max(1, pages));
-        for (const QImage &p : pictures) {
-            QVERIFY(!p.isNull());
-            QCOMPARE(p.format(), QImage::Format_RGB888);
-            QVERIFY(p.width() > 300 && p.height() > 300);
-        }
+        folivane::testing::CheckEveryPageCut(path, printedPages);
     }
 
     void pagesWithoutNegativeIndents_data()
@@ -440,12 +429,30 @@ private slots:
     {
         auto ours = CreateApplication();
         QVERIFY(FailureOf([] { GetRunningApplication(); }).contains(QStringLiteral("not running")));
-        QTemporaryDir dir;
+        const auto startOffice = [](QProcess &office, const QString &profile, bool headless) {
+            QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--norestore"),
+                                  QStringLiteral("--nologo")};
+            if (headless)
+                arguments << QStringLiteral("--headless");
+            // Without a display, a LibreOffice "in a window" draws into memory; its command line is a user's.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
+            office.setProcessEnvironment(env);
+            office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice.bin"), arguments);
+            return office.waitForStarted();
+        };
+        // A headless LibreOffice (another tool's batch conversion) is not the user's.
+        QTemporaryDir headlessProfile;
+        QProcess headless;
+        QVERIFY(startOffice(headless, headlessProfile.path(), true));
+        QTest::qWait(2000);
+        QVERIFY(!FailureOf([] { GetRunningApplication(); }).isEmpty());
+        headless.kill();
+        headless.waitForFinished();
+        // One started as a user starts it counts.
+        QTemporaryDir userProfile;
         QProcess office;
-        office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice.bin"),
-                     {QStringLiteral("-env:UserInstallation=file://") + dir.path(), QStringLiteral("--headless"),
-                      QStringLiteral("--norestore"), QStringLiteral("--nologo")});
-        QVERIFY(office.waitForStarted());
+        QVERIFY(startOffice(office, userProfile.path(), false));
         QTRY_VERIFY_WITH_TIMEOUT(FailureOf([] { GetRunningApplication(); }).isEmpty(), 10000);
         QCOMPARE(GetRunningApplication()->Name(), QStringLiteral("Microsoft Word"));
         office.kill();

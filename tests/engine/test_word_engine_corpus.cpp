@@ -44,19 +44,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, printedPages);
         const QString path = CorpusFile(file);
-        const QByteArray before = Sha(path);
-        auto app = CreateApplication();
-        int pages = 0;
-        const QList<QImage> pictures = CutAllPages(*app, path, &pages);
-        app->quit();
-        QCOMPARE(Sha(path), before);
-        QCOMPARE(pages, printedPages);
-        QCOMPARE(pictures.size(), std::max(1, pages));
-        for (const QImage &p : pictures) {
-            QVERIFY(!p.isNull());
-            QCOMPARE(p.format(), QImage::Format_RGB888);
-            QVERIFY(p.width() > 300 && p.height() > 300);
-        }
+        folivane::testing::CheckEveryPageCut(path, printedPages);
     }
 
     // Pages of documents Word made, as they print.
