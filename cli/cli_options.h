@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render_mode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@ struct CliOptions {
     bool beside = false;    // --beside
     int dpi = 96;
     int timeoutSeconds = 0; // 0: the engine's default
+    engine::RenderMode render = engine::RenderMode::Auto;
 };
 
 // The parsed command line, or nullopt after printing why it is wrong (exit status 2) or the help (0).

@@ -105,7 +105,8 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     const std::string profiles = ProfilesFolder();
     std::vector<char *> argv{const_cast<char *>(exePath.c_str()), const_cast<char *>("--program"),
                              const_cast<char *>(programPath.c_str()), const_cast<char *>("--profiles"),
-                             const_cast<char *>(profiles.c_str()), nullptr};
+                             const_cast<char *>(profiles.c_str()), const_cast<char *>("--render"),
+                             const_cast<char *>(engine::RenderModeName(options.renderMode)), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -128,6 +129,7 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     worker->m_pid = pid;
     worker->m_socket = ours;
     worker->m_timeoutSeconds = std::max(1, options.requestTimeoutSeconds);
+    worker->m_renderMode = options.renderMode;
     {
         std::lock_guard lock(g_poolMutex);
         g_all.push_back(worker);
@@ -264,18 +266,24 @@ std::string Worker::readAnswer(const char *what)
 
 std::shared_ptr<Worker> AcquireWorker()
 {
+    const EngineOptions options = CurrentEngineOptions();
     {
         std::lock_guard lock(g_poolMutex);
         while (!g_idle.empty()) {
             std::shared_ptr<Worker> w = std::move(g_idle.back());
             g_idle.pop_back();
             int status = 0;
+            // A worker started for another way of drawing pages is not the one asked for.
+            if (w->renderMode() != options.renderMode) {
+                w->kill();
+                continue;
+            }
             if (w->usable() && ::waitpid(w->pid(), &status, WNOHANG) == 0)
                 return w;
             // Ended while it waited (it was killed from outside): replaced below.
         }
     }
-    return Worker::Start(CurrentEngineOptions());
+    return Worker::Start(options);
 }
 
 void ReleaseWorker(std::shared_ptr<Worker> worker)

@@ -29,6 +29,7 @@ public:
 
     bool usable() const { return !m_dead && !m_retire; }
     pid_t pid() const { return m_pid; }
+    engine::RenderMode renderMode() const { return m_renderMode; }
     int documentsServed = 0;
     // Ends the process now (SIGKILL) and reaps it.
     void kill();
@@ -44,6 +45,7 @@ private:
     bool m_dead = false;
     bool m_retire = false;
     bool m_busy = false;
+    engine::RenderMode m_renderMode = engine::RenderMode::Auto;
 };
 
 // A worker for a new application: a warm one from the pool when there is one, else a new one.

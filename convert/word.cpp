@@ -506,6 +506,15 @@ void MakeEngineCrashOnNextRequest(Application &app)
 
 int LiveEngineCount() { return detail::LiveWorkerCount(); }
 
+QString RenderPathOf(Application &app)
+{
+    Session &s = Need(app.m_session);
+    s.requireDocument();
+    Reader in(s.call(Writer().op(Op::RenderPath)));
+    const bool print = in.u8() == 1;
+    return (print ? QStringLiteral("print: ") : QStringLiteral("tiles: ")) + QString::fromStdString(in.text());
+}
+
 } // namespace testing
 
 } // namespace folivane::word

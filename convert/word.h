@@ -4,6 +4,8 @@
 // Backed by LibreOffice running in a worker process of ours (folivane-engine).
 // Every member that needs the engine may throw folivane::Failure with a sentence for the user.
 
+#include "engine/render_mode.h"
+
 #include <QImage>
 #include <QString>
 
@@ -30,6 +32,7 @@ struct EngineOptions {
     int requestTimeoutSeconds = 120; // a request that takes longer kills the worker
     bool keepWorkerWarm = true;    // reuse the worker for the next document of a run
     int documentsPerWorker = 50;   // then it is replaced, so that its memory cannot keep growing
+    engine::RenderMode renderMode = engine::RenderMode::Auto; // how the worker draws pages
 };
 void SetEngineOptions(const EngineOptions &options);
 EngineOptions CurrentEngineOptions();
@@ -40,6 +43,7 @@ namespace testing {
 qint64 EnginePid(const Application &app);
 void MakeEngineHangOnNextRequest(Application &app);
 void MakeEngineCrashOnNextRequest(Application &app);
+QString RenderPathOf(Application &app);
 } // namespace testing
 
 class WordParagraph {
@@ -162,6 +166,7 @@ private:
     friend qint64 testing::EnginePid(const Application &);
     friend void testing::MakeEngineHangOnNextRequest(Application &);
     friend void testing::MakeEngineCrashOnNextRequest(Application &);
+    friend QString testing::RenderPathOf(Application &);
     explicit Application(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
     std::shared_ptr<Session> m_session; // null for a running instance found by the lookup
 };
@@ -184,6 +189,8 @@ void MakeEngineHangOnNextRequest(Application &app);
 void MakeEngineCrashOnNextRequest(Application &app);
 // Worker processes of this program that are still running.
 int LiveEngineCount();
+// How the open document's pages are drawn: "print" or "tiles", a colon and why.
+QString RenderPathOf(Application &app);
 } // namespace testing
 
 } // namespace folivane::word

@@ -2,7 +2,7 @@
 // bridge module, LibreOffice's object model) in this process and answers the automation client's
 // requests on descriptors 3 (requests) and 4 (responses). See protocol.h.
 //
-//   folivane-engine --program DIR --profiles DIR
+//   folivane-engine --program DIR --profiles DIR [--render auto|tiles|print]
 //
 // It ends when the client closes the request pipe or dies (even by SIGKILL), and never asks
 // anything of anyone: no password, no dialog.
@@ -10,7 +10,9 @@
 #define LOK_USE_UNSTABLE_API
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
 
+#include "engine/print_pages.h"
 #include "engine/protocol.h"
+#include "engine/render_choice.h"
 #include "engine/uno_bridge.h"
 #include "engine/word_binary.h"
 
@@ -32,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,8 +166,8 @@ void OfficeCallback(int type, const char *payload, void *)
 
 class Engine {
 public:
-    Engine(std::string programDir, std::string profilesDir)
-        : m_programDir(std::move(programDir)), m_profilesDir(std::move(profilesDir)) {}
+    Engine(std::string programDir, std::string profilesDir, RenderMode mode)
+        : m_programDir(std::move(programDir)), m_profilesDir(std::move(profilesDir)), m_renderMode(mode) {}
 
     std::string start()
     {
@@ -175,6 +178,9 @@ public:
             Fail("LibreOffice Writer is not installed in " + m_programDir + ".");
         const std::string profile = TakeProfileSlot(m_profilesDir);
         WriteProfileSettings(profile);
+        m_printed = std::make_unique<PrintPages>(profile + "/print", [this](const std::string &path) {
+            bridge("print the document")->exportPdf(FileUrl(path));
+        });
         m_office.reset(lok::lok_cpp_init(m_programDir.c_str(), FileUrl(profile).c_str()));
         if (!m_office)
             Fail("LibreOfficeKit could not be started from " + m_programDir + " (is libreofficekit installed?).");
@@ -213,6 +219,7 @@ public:
             const Side side = static_cast<Side>(in.u8());
             const double points = in.f64();
             bridge("change paragraph indents")->setIndent(index, side == Side::Right, points);
+            m_printed->invalidate();
             break;
         }
         case Op::GetPageFit: out.i32(bridge("read the view's zoom")->pageFit()); break;
@@ -227,9 +234,16 @@ public:
         case Op::RenderPage: {
             const int page = in.i32();
             const int dpi = in.i32();
-            render(page, dpi, out);
+            if (m_choice.print)
+                m_printed->render(page, dpi, out);
+            else
+                render(page, dpi, out);
             break;
         }
+        case Op::RenderPath:
+            document();
+            out.u8(m_choice.print ? 1 : 0).text(m_choice.reason);
+            break;
         case Op::CloseDocument: closeDocument(); break;
         case Op::Quit: break; // the loop ends after the answer
         case Op::TestHangNext:
@@ -246,6 +260,9 @@ public:
     {
         if (m_bridge)
             m_bridge->detach();
+        if (m_printed)
+            m_printed->invalidate();
+        m_choice = {};
         m_document.reset();
     }
 
@@ -345,6 +362,7 @@ private:
         if (m_bridge) {
             try {
                 m_bridge->attach();
+                m_choice = ChooseRenderPath(m_renderMode, *m_bridge);
             } catch (...) {
                 closeDocument();
                 throw;
@@ -370,6 +388,8 @@ private:
     int pageCount()
     {
         document();
+        if (m_choice.print)
+            return m_printed->count();
         if (m_bridge)
             m_bridge->repaginate();
         return static_cast<int>(PrintedPages(pageRectangles()).size());
@@ -469,6 +489,9 @@ private:
     std::unique_ptr<lok::Document> m_document;
     std::unique_ptr<UnoBridge> m_bridge;
     std::string m_bridgeMissing;
+    RenderMode m_renderMode = RenderMode::Auto;
+    std::unique_ptr<PrintPages> m_printed;
+    RenderChoice m_choice;
     bool m_hangNext = false;
     bool m_crashNext = false;
 };
@@ -493,6 +516,12 @@ int main(int argc, char **argv)
 {
     const std::string programDir = Argument(argc, argv, "--program");
     const std::string profilesDir = Argument(argc, argv, "--profiles");
+    const std::string renderName = Argument(argc, argv, "--render");
+    const std::optional<RenderMode> renderMode = renderName.empty() ? RenderMode::Auto : ParseRenderMode(renderName);
+    if (!renderMode) {
+        std::fprintf(stderr, "folivane-engine: --render takes auto, tiles or print, not \"%s\".\n", renderName.c_str());
+        return 2;
+    }
     if (::fcntl(kRequestFd, F_GETFD) < 0 || ::fcntl(kResponseFd, F_GETFD) < 0) {
         std::fprintf(stderr, "folivane-engine is started by Folivane; it talks on descriptors 3 and 4.\n");
         return 2;
@@ -505,7 +534,7 @@ int main(int argc, char **argv)
     const char *trace = std::getenv("FOLIVANE_ENGINE_TRACE");
     const bool tracing = trace && std::string(trace) == "1";
 
-    Engine engine(programDir, profilesDir);
+    Engine engine(programDir, profilesDir, *renderMode);
     {
         Writer ready;
         try {
