@@ -510,7 +510,8 @@ QString RenderPathOf(Application &app)
 {
     Session &s = Need(app.m_session);
     s.requireDocument();
-    Reader in(s.call(Writer().op(Op::RenderPath)));
+    const std::string answer = s.call(Writer().op(Op::RenderPath));
+    Reader in(answer);
     const bool print = in.u8() == 1;
     return (print ? QStringLiteral("print: ") : QStringLiteral("tiles: ")) + QString::fromStdString(in.text());
 }
