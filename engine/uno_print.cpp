@@ -127,7 +127,7 @@ std::string VerticalFrame(const Reference<css::text::XTextDocument> &document)
     return {};
 }
 
-// Drawing shapes with text of their own (not Writer frames, which are looked at above).
+// Shapes on the draw page; Writer frames show there too, with the direction they write in.
 std::string VerticalShape(const Reference<css::text::XTextDocument> &document)
 {
     Reference<css::drawing::XDrawPageSupplier> supplier(document, UNO_QUERY);
@@ -142,8 +142,12 @@ std::string VerticalShape(const Reference<css::text::XTextDocument> &document)
         return {};
     for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
         Reference<css::beans::XPropertySet> shape(shapes->getByIndex(i), UNO_QUERY);
-        if (IsVertical(WritingModeOf(shape, "TextWritingMode")) || IsVertical(WritingModeOf(shape)))
-            return "a drawing shape";
+        if (IsVertical(WritingModeOf(shape, "TextWritingMode")) || IsVertical(WritingModeOf(shape))) {
+            rtl::OUString name;
+            if (shape->getPropertySetInfo()->hasPropertyByName("Name"))
+                shape->getPropertyValue("Name") >>= name;
+            return Named("shape", name);
+        }
     }
     return {};
 }
