@@ -2,7 +2,7 @@
 // worker's peak memory over the convertible documents of the corpus, through the automation
 // object model exactly as the page export drives it.
 //
-//   engine_bench [CORPUS_DIR] [--documents-per-worker N] [--starts N] [--verbose]
+//   engine_bench [CORPUS_DIR] [--render auto|tiles|print] [--documents-per-worker N] [--starts N] [--verbose]
 //
 // Needs the corpus: CORPUS_DIR, else $FOLIVANE_CORPUS_DIR, else the folder the build was configured
 // with, holding corpus.tsv and the documents it lists. Without it the benchmark says so and exits with 2.
@@ -187,6 +187,9 @@ struct BatchTimes {
     int pagesExpected = 0;
     int pagesCounted = 0;
     std::vector<QString> pageCountsDiffering; // against the corpus' LibreOffice page count
+    std::vector<double> documents;            // whole document, open to close
+    std::vector<QString> printed;             // documents drawn from the printed pages, and why
+    int pagesDone = 0;
 };
 
 // Converts one document the way the page export does (without writing files) and times each step.
@@ -198,8 +201,15 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
     std::vector<double> cuts;
     double slowestText = 0;
     int pages = 0;
+    QElapsedTimer whole;
+    whole.start();
     open = MillisecondsOf([&] { app->Documents().Open(path); });
     t.open.push_back(open);
+    const qint64 beforePath = whole.nsecsElapsed();
+    const QString renderPath = w::testing::RenderPathOf(*app);
+    const qint64 pathTime = whole.nsecsElapsed() - beforePath; // not part of a conversion
+    if (renderPath.startsWith(QStringLiteral("print")))
+        t.printed.push_back(doc.file + QStringLiteral(" (") + renderPath + u')');
     repaginate = MillisecondsOf([&] { app->ActiveDocument().Repaginate(); });
     t.repaginate.push_back(repaginate);
     pages = app->ActiveDocument().BuiltInDocumentProperties(w::wdPropertyPages);
@@ -224,14 +234,16 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
     }
     t.cut.insert(t.cut.end(), cuts.begin(), cuts.end());
     app->ActiveDocument().Close(w::wdDoNotSaveChanges);
+    t.documents.push_back(static_cast<double>(whole.nsecsElapsed() - pathTime) / 1e6);
+    t.pagesDone += pages;
     // Read before the quit: a worker that reached its document limit ends there.
     const long hwm = StatusKiB(workerPid, "VmHWM:");
     app->quit();
     if (verbose)
         std::printf("  %3d dpi  %-44.44s %4d pages  open %7.1f ms  layout %7.1f ms  cut median %6.1f ms  text max %6.1f ms  "
-                    "worker %lld VmHWM %ld MiB\n",
+                    "worker %lld VmHWM %ld MiB  %s\n",
                     dpi, qPrintable(doc.file), pages, open, repaginate, Summarize(cuts).median, slowestText,
-                    static_cast<long long>(workerPid), hwm / 1024);
+                    static_cast<long long>(workerPid), hwm / 1024, qPrintable(renderPath.section(u':', 0, 0)));
 }
 
 // Worker memory after a document: the worker that served it, its peak and current RSS, and how many
@@ -271,7 +283,9 @@ int main(int argc, char **argv)
     const QCommandLineOption starts(QStringLiteral("starts"), QStringLiteral("Timed worker starts of each kind."),
                                     QStringLiteral("N"), QStringLiteral("3"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("One line per document."));
-    parser.addOptions({perWorker, starts, verbose});
+    const QCommandLineOption render(QStringLiteral("render"), QStringLiteral("How the engine draws pages: auto, tiles or print."),
+                                    QStringLiteral("MODE"), QStringLiteral("auto"));
+    parser.addOptions({perWorker, starts, verbose, render});
     parser.process(application);
 
     const QString corpus = QDir(parser.positionalArguments().value(0, folivane::testing::CorpusDir())).absolutePath();
@@ -295,11 +309,18 @@ int main(int argc, char **argv)
 
     w::EngineOptions base = w::CurrentEngineOptions();
     base.documentsPerWorker = std::max(1, parser.value(perWorker).toInt());
+    const auto mode = engine::ParseRenderMode(parser.value(render).toStdString());
+    if (!mode) {
+        std::fprintf(stderr, "--render takes auto, tiles or print\n");
+        return 2;
+    }
+    base.renderMode = *mode;
     w::SetEngineOptions(base);
     const int startRounds = std::max(1, parser.value(starts).toInt());
 
     std::printf("corpus: %s (%zu convertible documents)\n", qPrintable(corpus), documents.size());
-    std::printf("documents per worker: %d\n\n", base.documentsPerWorker);
+    std::printf("documents per worker: %d\n", base.documentsPerWorker);
+    std::printf("render: %s\n\n", engine::RenderModeName(base.renderMode));
 
     StartTimes startTimes;
     try {
@@ -352,6 +373,7 @@ int main(int argc, char **argv)
         PrintRow(QByteArray("Paragraphs read per page, " + dpi).constData(), t.paragraphs);
         PrintRow(QByteArray("Selection.Text per page, " + dpi).constData(), t.text);
         PrintRow(QByteArray("page render (Cut), " + dpi + " DPI").constData(), t.cut);
+        PrintRow(QByteArray("whole document, " + dpi + " DPI").constData(), t.documents);
     }
     if (!peaks.empty())
         std::printf("%-36s %6zu %9.1f %9s %9s %9.1f MiB\n", "worker peak RSS (VmHWM) samples", peaks.size(),
@@ -359,11 +381,18 @@ int main(int argc, char **argv)
                     *std::max_element(peaks.begin(), peaks.end()) / 1024.0);
     for (int pass = 0; pass < 2; ++pass) {
         const BatchTimes &t = batch[pass];
-        std::printf("%d DPI pass: %zu documents, %d pages (corpus: %d), %.1f s in Cut\n", dpis[pass],
-                    documents.size() - t.failures.size(), t.pagesCounted, t.pagesExpected, Summarize(t.cut).total / 1000.0);
-        if (pass == 0)
+        const double seconds = Summarize(t.documents).total / 1000.0;
+        std::printf("%d DPI pass: %zu documents, %d pages (corpus: %d), %.1f s in Cut; whole documents %.1f s: "
+                    "%.1f ms per page, %.2f pages/s; %zu documents drawn from printed pages\n",
+                    dpis[pass], documents.size() - t.failures.size(), t.pagesCounted, t.pagesExpected,
+                    Summarize(t.cut).total / 1000.0, seconds, t.pagesDone ? 1000.0 * seconds / t.pagesDone : 0.0,
+                    seconds > 0 ? t.pagesDone / seconds : 0.0, t.printed.size());
+        if (pass == 0) {
             for (const QString &differing : t.pageCountsDiffering)
                 std::printf("  page count differs: %s\n", qPrintable(differing));
+            for (const QString &printed : t.printed)
+                std::printf("  printed pages: %s\n", qPrintable(printed));
+        }
         for (const QString &failure : t.failures)
             std::printf("  failed: %s\n", qPrintable(failure));
     }

@@ -95,7 +95,12 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                      QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
                                                     "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
                                      QStringLiteral("SECONDS"));
-    parser.addOptions({out, beside, dpi, timeout});
+    const QCommandLineOption render(QStringLiteral("render"),
+                                    QStringLiteral("How pages are drawn: auto (default), tiles (fast, from the screen layout) or "
+                                                   "print (from LibreOffice's own PDF export; slower, exactly the printed pages). "
+                                                   "auto uses print for documents with vertical writing."),
+                                    QStringLiteral("auto|tiles|print"), QStringLiteral("auto"));
+    parser.addOptions({out, beside, dpi, timeout, render});
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
 
@@ -143,6 +148,10 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         if (!ok || options.timeoutSeconds < 1)
             return usage(QStringLiteral("--timeout needs a whole number of seconds, at least 1."));
     }
+    const std::optional<engine::RenderMode> mode = engine::ParseRenderMode(parser.value(render).toStdString());
+    if (!mode)
+        return usage(QStringLiteral("--render takes auto, tiles or print, not \"%1\".").arg(parser.value(render)));
+    options.render = *mode;
     if (parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("name at least one document or folder."));
 

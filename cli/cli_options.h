@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include "engine/render_mode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,7 @@ struct CliOptions {
     bool beside = false;    // --beside
     int dpi = 96;
     int timeoutSeconds = 0; // 0: the engine's default
+    engine::RenderMode render = engine::RenderMode::Auto;
     int leftOut = 0;        // documents and folders left out because their names are not text
 };
 

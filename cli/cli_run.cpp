@@ -62,6 +62,7 @@ int RunCommandLine(const CliOptions &options)
 {
     word::EngineOptions engine = word::CurrentEngineOptions();
     engine.dpi = options.dpi;
+    engine.renderMode = options.render;
     if (options.timeoutSeconds > 0)
         engine.requestTimeoutSeconds = options.timeoutSeconds;
     word::SetEngineOptions(engine);

@@ -152,7 +152,8 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     const std::string profiles = QFile::encodeName(options.effectiveProfilesFolder()).toStdString();
     std::vector<char *> argv{const_cast<char *>(exePath.c_str()), const_cast<char *>("--program"),
                              const_cast<char *>(programPath.c_str()), const_cast<char *>("--profiles"),
-                             const_cast<char *>(profiles.c_str()), nullptr};
+                             const_cast<char *>(profiles.c_str()), const_cast<char *>("--render"),
+                             const_cast<char *>(engine::RenderModeName(options.renderMode)), nullptr};
     std::vector<std::string> env = WorkerEnvironment(worker->m_tempFolder);
     std::vector<char *> envp;
     for (auto &e : env)
@@ -178,6 +179,7 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     }
     worker->m_pid = pid;
     worker->m_timeoutSeconds = std::max(1, options.requestTimeoutSeconds);
+    worker->m_renderMode = options.renderMode;
     {
         std::lock_guard lock(g_poolMutex);
         g_all.push_back(worker);
@@ -323,17 +325,21 @@ std::string Worker::readFrame(const char *what, int timeoutSeconds)
 
 std::shared_ptr<Worker> AcquireWorker()
 {
+    const EngineOptions options = CurrentEngineOptions();
     {
         std::lock_guard lock(g_poolMutex);
         while (!g_idle.empty()) {
             std::shared_ptr<Worker> w = std::move(g_idle.back().worker);
             g_idle.pop_back();
+            // A worker started for another way of drawing pages is not the one asked for.
+            if (w->renderMode() != options.renderMode)
+                continue;
             if (w->usable() && w->alive())
                 return w;
             // Ended while it waited (it was killed from outside): replaced below.
         }
     }
-    return Worker::Start(CurrentEngineOptions());
+    return Worker::Start(options);
 }
 
 void ReleaseWorker(std::shared_ptr<Worker> worker)

@@ -37,6 +37,7 @@ public:
     bool alive();
     pid_t pid() const { return m_pid; }
     const std::string &version() const { return m_version; }
+    engine::RenderMode renderMode() const { return m_renderMode; }
     int documentsServed = 0;
     // Ends the process now (SIGKILL), reaps it and removes its temporary folder.
     void kill();
@@ -56,6 +57,7 @@ private:
     bool m_dead = false;
     bool m_retire = false;
     bool m_busy = false;
+    engine::RenderMode m_renderMode = engine::RenderMode::Auto;
 };
 
 // A worker for a new application: a warm one from the pool when there is one, else a new one.

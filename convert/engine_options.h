@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render_mode.h"
+
 #include <QString>
 
 namespace folivane::word {
@@ -16,6 +18,7 @@ struct EngineOptions {
     bool keepWorkerWarm = true;      // reuse the worker for the next document of a run
     int documentsPerWorker = 50;     // then it is replaced, so that its memory cannot keep growing
     int idleWorkerSeconds = 30;      // a warm worker nobody asked for in this time is ended
+    engine::RenderMode renderMode = engine::RenderMode::Auto; // how the worker draws pages
 
     static EngineOptions FromEnvironment();
     // The profile folder base of our workers.

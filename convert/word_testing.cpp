@@ -22,4 +22,14 @@ void MakeEngineCrashOnNextRequest(Application &app) { Need(app).call(engine::Wri
 
 int LiveEngineCount() { return detail::LiveWorkerCount(); }
 
+QString RenderPathOf(Application &app)
+{
+    Session &s = Need(app);
+    s.requireDocument();
+    const std::string reply = s.call(engine::Writer().op(engine::Op::RenderPath));
+    engine::Reader in(std::string_view(reply).substr(detail::Worker::bodyOffset()));
+    const bool print = in.u8() == 1;
+    return (print ? QStringLiteral("print: ") : QStringLiteral("tiles: ")) + QString::fromStdString(in.text());
+}
+
 } // namespace folivane::word::testing

@@ -14,5 +14,7 @@ void MakeEngineHangOnNextRequest(Application &app);
 void MakeEngineCrashOnNextRequest(Application &app);
 // Worker processes of this program that are still running.
 int LiveEngineCount();
+// How the open document's pages are drawn: "print" or "tiles", a colon and why.
+QString RenderPathOf(Application &app);
 
 } // namespace folivane::word::testing

@@ -26,8 +26,9 @@ void OfficeCallback(int type, const char *payload, void *data)
 
 } // namespace
 
-DocumentEngine::DocumentEngine(std::string programDir, std::string profilesDir, bool traceCallbacks)
-    : m_programDir(std::move(programDir)), m_profilesDir(std::move(profilesDir)), m_traceCallbacks(traceCallbacks)
+DocumentEngine::DocumentEngine(std::string programDir, std::string profilesDir, RenderMode renderMode, bool traceCallbacks)
+    : m_programDir(std::move(programDir)), m_profilesDir(std::move(profilesDir)), m_traceCallbacks(traceCallbacks),
+      m_renderMode(renderMode)
 {
 }
 
@@ -42,6 +43,9 @@ std::string DocumentEngine::start()
         Fail("LibreOffice Writer is not installed in " + m_programDir + ".");
     const std::string profile = TakeProfileSlot(m_profilesDir);
     WriteProfileSettings(profile);
+    m_printed = std::make_unique<PrintPages>(profile + "/print", [this](const std::string &path) {
+        bridge("print the document").exportPdf(FileUrl(path));
+    });
     m_office.reset(lok::lok_cpp_init(m_programDir.c_str(), FileUrl(profile).c_str()));
     if (!m_office)
         Fail("LibreOfficeKit could not be started from " + m_programDir + " (is libreofficekit installed?).");
@@ -104,6 +108,9 @@ void DocumentEngine::closeDocument()
 {
     if (m_bridge)
         m_bridge->detach();
+    if (m_printed)
+        m_printed->invalidate();
+    m_choice = {};
     m_document.reset();
 }
 
@@ -137,6 +144,7 @@ void DocumentEngine::open(const std::string &given)
     if (m_bridge) {
         try {
             m_bridge->attach();
+            m_choice = ChooseRenderPath(m_renderMode, *m_bridge);
         } catch (...) {
             closeDocument();
             throw;
@@ -162,6 +170,8 @@ std::vector<PageRect> DocumentEngine::pageRectangles()
 int DocumentEngine::pageCount()
 {
     document();
+    if (m_choice.print)
+        return m_printed->count();
     if (m_bridge)
         m_bridge->repaginate();
     return static_cast<int>(PrintedPages(pageRectangles()).size());
@@ -169,11 +179,32 @@ int DocumentEngine::pageCount()
 
 int DocumentEngine::layoutPage(int printed) { return LayoutPage(pageRectangles(), printed); }
 
+void DocumentEngine::setIndent(int paragraph, bool right, double points)
+{
+    bridge("change paragraph indents").setIndent(paragraph, right, points);
+    m_printed->invalidate();
+}
+
+const RenderChoice &DocumentEngine::renderChoice()
+{
+    document();
+    return m_choice;
+}
+
 void DocumentEngine::render(int page, int dpi, Writer &out)
 {
-    lok::Document &doc = document();
+    document();
     if (dpi < 10 || dpi > 1200)
         Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
+    if (m_choice.print)
+        m_printed->render(page, dpi, out);
+    else
+        renderTile(page, dpi, out);
+}
+
+void DocumentEngine::renderTile(int page, int dpi, Writer &out)
+{
+    lok::Document &doc = document();
     const std::vector<PageRect> rects = pageRectangles();
     const int layout = LayoutPage(rects, page);
     if (page < 1 || layout > static_cast<int>(rects.size()))

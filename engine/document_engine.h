@@ -7,6 +7,8 @@
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
 
 #include "engine/page_layout.h"
+#include "engine/print_pages.h"
+#include "engine/render_choice.h"
 #include "engine/protocol.h"
 #include "engine/uno_bridge.h"
 
@@ -20,7 +22,7 @@ namespace folivane::engine {
 class DocumentEngine {
 public:
     // traceCallbacks: print LibreOfficeKit's callbacks on stderr.
-    DocumentEngine(std::string programDir, std::string profilesDir, bool traceCallbacks);
+    DocumentEngine(std::string programDir, std::string profilesDir, RenderMode renderMode, bool traceCallbacks);
     ~DocumentEngine();
 
     // Starts LibreOfficeKit with a private profile; returns its version description.
@@ -32,6 +34,9 @@ public:
     int pageCount();
     // The printed page's picture at dpi, written to out as i32 width, i32 height, RGB rows.
     void render(int page, int dpi, Writer &out);
+    void setIndent(int paragraph, bool right, double points);
+    // How this document's pages are drawn, and why.
+    const RenderChoice &renderChoice();
 
     UnoBridge &bridge(const char *what);
     // Printed pages first..last mapped to layout pages, for requests that name printed pages.
@@ -42,6 +47,7 @@ public:
 
 private:
     void loadBridge();
+    void renderTile(int page, int dpi, Writer &out);
     lok::Document &document();
     std::vector<PageRect> pageRectangles();
 
@@ -53,6 +59,9 @@ private:
     std::string m_bridgeMissing;
     std::atomic<bool> m_passwordRequested{false};
     bool m_traceCallbacks = false;
+    RenderMode m_renderMode = RenderMode::Auto;
+    std::unique_ptr<PrintPages> m_printed;
+    RenderChoice m_choice;
 };
 
 } // namespace folivane::engine

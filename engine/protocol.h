@@ -38,6 +38,7 @@ enum class Op : std::uint8_t {
     PageText = 8,      // i32 first page, i32 last page (1-based, inclusive) -> text
     RenderPage = 9,    // i32 page (1-based), i32 dpi -> i32 width, i32 height, bytes RGB rows
     CloseDocument = 10,// -> nothing (changes discarded)
+    RenderPath = 12,   // -> u8 (1 printed pages, 0 tiles), text why: the open document's way of drawing
     // Only honoured when the worker runs with FOLIVANE_ENGINE_TEST_HOOKS=1.
     TestHangNext = 200, // the next request never gets an answer
     TestCrashNext = 201,// the worker dies on the next request

@@ -1,6 +1,7 @@
 // The worker's in-process UNO side: see uno_bridge.h.
 
 #include "engine/uno_bridge.h"
+#include "engine/uno_print.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -287,6 +288,18 @@ public:
         } catch (const css::uno::Exception &e) {
             throw std::runtime_error("LibreOffice could not read the text of the page (" + Utf8(e.Message) + ").");
         }
+    }
+
+    void exportPdf(const std::string &fileUrl) override
+    {
+        requireDocument();
+        StorePrintedPdf(m_document, fileUrl);
+    }
+
+    std::string verticalWriting() override
+    {
+        requireDocument();
+        return FindVerticalWriting(m_document);
     }
 
 private:

@@ -38,6 +38,10 @@ public:
     virtual void setPageFit(int value) = 0;
     // Text of pages first..last (1-based, inclusive), one "\r" per paragraph.
     virtual std::string pageText(int first, int last) = 0;
+    // Writes the document as it stands to a PDF file, the way LibreOffice prints it.
+    virtual void exportPdf(const std::string &fileUrl) = 0;
+    // Where the document writes vertically (a short description); empty when it does not.
+    virtual std::string verticalWriting() = 0;
 };
 
 } // namespace folivane::engine

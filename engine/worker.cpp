@@ -2,7 +2,7 @@
 // bridge module, LibreOffice's object model) in this process and answers the automation client's
 // requests on descriptors 3 (requests) and 4 (responses). See protocol.h.
 //
-//   folivane-engine --program DIR --profiles DIR
+//   folivane-engine --program DIR --profiles DIR [--render auto|tiles|print]
 //
 // It ends when the client closes the request pipe or dies (even by SIGKILL), and never asks
 // anything of anyone: no password, no dialog.
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,7 @@ namespace {
 struct WorkerOptions {
     std::string programDir;
     std::string profilesDir;
+    RenderMode renderMode = RenderMode::Auto;
     bool testHooks = false;      // FOLIVANE_ENGINE_TEST_HOOKS=1: honour the test requests
     bool traceRequests = false;  // FOLIVANE_ENGINE_TRACE=1: each request's time on stderr
     bool traceCallbacks = false; // FOLIVANE_ENGINE_DEBUG set: LibreOfficeKit's callbacks on stderr
@@ -54,6 +56,15 @@ WorkerOptions ReadOptions(int argc, char **argv)
     WorkerOptions o;
     o.programDir = Argument(argc, argv, "--program");
     o.profilesDir = Argument(argc, argv, "--profiles");
+    const std::string render = Argument(argc, argv, "--render");
+    if (!render.empty()) {
+        const std::optional<RenderMode> mode = ParseRenderMode(render);
+        if (!mode) {
+            std::fprintf(stderr, "folivane-engine: --render takes auto, tiles or print, not \"%s\".\n", render.c_str());
+            std::exit(2);
+        }
+        o.renderMode = *mode;
+    }
     o.testHooks = EnvironmentIsOne("FOLIVANE_ENGINE_TEST_HOOKS");
     o.traceRequests = EnvironmentIsOne("FOLIVANE_ENGINE_TRACE");
     o.traceCallbacks = std::getenv("FOLIVANE_ENGINE_DEBUG") != nullptr;
@@ -101,7 +112,7 @@ public:
             const int index = in.i32();
             const Side side = static_cast<Side>(in.u8());
             const double points = in.f64();
-            m_engine.bridge("change paragraph indents").setIndent(index, side == Side::Right, points);
+            m_engine.setIndent(index, side == Side::Right, points);
             break;
         }
         case Op::GetPageFit: out.i32(m_engine.bridge("read the view's zoom").pageFit()); break;
@@ -117,6 +128,11 @@ public:
             const int page = in.i32();
             const int dpi = in.i32();
             m_engine.render(page, dpi, out);
+            break;
+        }
+        case Op::RenderPath: {
+            const RenderChoice &choice = m_engine.renderChoice();
+            out.u8(choice.print ? 1 : 0).text(choice.reason);
             break;
         }
         case Op::CloseDocument: m_engine.closeDocument(); break;
@@ -172,7 +188,7 @@ int main(int argc, char **argv)
     ::signal(SIGPIPE, SIG_IGN);
     WatchClient(::getppid());
 
-    DocumentEngine engine(options.programDir, options.profilesDir, options.traceCallbacks);
+    DocumentEngine engine(options.programDir, options.profilesDir, options.renderMode, options.traceCallbacks);
     try {
         Send(ReadyReply(engine.start()));
     } catch (const Failed &f) {

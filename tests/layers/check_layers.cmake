@@ -2,10 +2,10 @@
 #   cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(allowed_common   common)
 set(allowed_engine   engine)
-set(allowed_convert  convert common engine/protocol.h)
+set(allowed_convert  convert common engine/protocol.h engine/render_mode.h)
 set(allowed_filelist filelist common)
 set(allowed_app      app common convert filelist)
-set(allowed_cli      cli common convert filelist)
+set(allowed_cli      cli common convert filelist engine/render_mode.h)
 
 set(violations "")
 foreach(folder common engine convert filelist app cli)

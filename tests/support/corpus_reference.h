@@ -23,4 +23,10 @@ inline QHash<QString, int> ReferencePages()
     return pages;
 }
 
+// LibreOffice's own PDF of a corpus document.
+inline QString ReferencePdf(const QString &corpusName)
+{
+    return QStringLiteral(FOLIVANE_REFERENCE_DIR "/") + corpusName.left(corpusName.lastIndexOf(u'.')) + QStringLiteral(".pdf");
+}
+
 } // namespace folivane::testing

@@ -1,0 +1,21 @@
+#include "engine/render_choice.h"
+
+#include "engine/uno_bridge.h"
+
+namespace folivane::engine {
+
+RenderChoice ChooseRenderPath(RenderMode mode, UnoBridge &document)
+{
+    switch (mode) {
+    case RenderMode::Print: return {true, "print asked for"};
+    case RenderMode::Tiles: return {false, "tiles asked for"};
+    case RenderMode::Auto: break;
+    }
+    // Tile painting drops upright glyphs of vertical lines above a size, and whole pages of them.
+    const std::string vertical = document.verticalWriting();
+    if (!vertical.empty())
+        return {true, "vertical writing in " + vertical};
+    return {false, "nothing that tiles draw differently"};
+}
+
+} // namespace folivane::engine

@@ -1,0 +1,353 @@
+// The engine's pages against LibreOffice's own print of the same document (its PDF export,
+// rasterised by pdftoppm): nothing the print shows is missing, the page count is the print's,
+// and auto draws from the printed pages where tiles would lose content.
+#include "common/failure.h"
+#include "convert/clipboard.h"
+#include "convert/cut_pages.h"
+#include "convert/word.h"
+#include "convert/word_testing.h"
+#include "support/corpus.h"
+#include "support/corpus_reference.h"
+#include "support/page_difference.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace folivane;
+using namespace folivane::word;
+using folivane::engine::RenderMode;
+using folivane::testing::ComparePages;
+using folivane::testing::PageDifference;
+
+namespace {
+
+const QString kData = QStringLiteral(FOLIVANE_TEST_DATA_DIR);
+
+// Above what two rasterisers of one PDF differ by (pdftoppm and pdftocairo, measured by
+// rasterisersDifferLessThanTheThreshold), below what a shifted line or a missing word costs.
+constexpr double kDifferingShareLimit = 0.03;
+
+// Runs a program to its end within a time limit; a hang is killed and reported.
+QString Run(const QString &program, const QStringList &arguments, int seconds)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000))
+        return program + QStringLiteral(" could not be started");
+    if (!p.waitForFinished(seconds * 1000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return program + QStringLiteral(" did not finish within %1 s").arg(seconds);
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError()).left(300);
+    return {};
+}
+
+// LibreOffice's own PDF export of a document, with a profile of its own.
+QString PrintWithLibreOffice(const QString &document, const QString &folder, QString *why)
+{
+    *why = Run(QStringLiteral("soffice"),
+               {QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile"), QStringLiteral("--headless"),
+                QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                folder, document},
+               240);
+    const QString pdf = folder + u'/' + QFileInfo(document).completeBaseName() + QStringLiteral(".pdf");
+    if (why->isEmpty() && !QFileInfo::exists(pdf))
+        *why = QStringLiteral("LibreOffice made no PDF of ") + document;
+    return pdf;
+}
+
+// Every page of a PDF at dpi, by pdftoppm (Poppler's own rasteriser) or pdftocairo.
+QList<QImage> Rasterise(const QString &pdf, int dpi, const QString &tool, QString *why)
+{
+    QTemporaryDir dir;
+    *why = Run(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, dir.path() + QStringLiteral("/p")}, 300);
+    QList<QImage> pages;
+    if (!why->isEmpty())
+        return pages;
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("p-*.png")});
+    // p-1.png ... p-10.png: in page order, not name order.
+    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        return a.mid(2).chopped(4).toInt() < b.mid(2).chopped(4).toInt();
+    });
+    for (const QString &f : files)
+        pages.push_back(QImage(dir.path() + u'/' + f));
+    return pages;
+}
+
+// Takes the document apart page by page, as the page export does, but keeps its indents: the
+// reference is the print of the document as it is.
+QList<QImage> CutAllPages(Application &app, const QString &path, int *pageCount = nullptr)
+{
+    app.Documents().Open(path);
+    app.ActiveDocument().Repaginate();
+    if (pageCount)
+        *pageCount = app.ActiveDocument().BuiltInDocumentProperties(wdPropertyPages);
+    const std::vector<QImage> pictures = CutEveryPagePicture(app);
+    app.ActiveDocument().Close(wdDoNotSaveChanges);
+    return QList<QImage>(pictures.begin(), pictures.end());
+}
+
+void UseRenderMode(RenderMode mode)
+{
+    EngineOptions options = CurrentEngineOptions();
+    options.renderMode = mode;
+    SetEngineOptions(options);
+}
+
+struct Worst {
+    PageDifference difference;
+    int page = 0;
+    int lostCells = 0;
+    int lostPage = 0;
+};
+
+// Every page of ours against the same page of the reference.
+Worst CompareAll(const QList<QImage> &ours, const QList<QImage> &reference)
+{
+    Worst worst;
+    for (int i = 0; i < std::min(ours.size(), reference.size()); ++i) {
+        const PageDifference d = ComparePages(ours[i], reference[i]);
+        if (d.differingShare > worst.difference.differingShare || worst.page == 0) {
+            worst.difference = d;
+            worst.page = i + 1;
+        }
+        if (d.lostCells > worst.lostCells) {
+            worst.lostCells = d.lostCells;
+            worst.lostPage = i + 1;
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+class TestPrintedPages : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_work;
+    QHash<QString, QList<QImage>> m_printed; // "document@dpi" -> LibreOffice's print, rasterised
+
+    // LibreOffice's print of a document at dpi, made once per test run.
+    QList<QImage> printed(const QString &document, int dpi)
+    {
+        const QString key = document + u'@' + QString::number(dpi);
+        if (!m_printed.contains(key)) {
+            const QString folder = m_work.path() + QStringLiteral("/print-%1").arg(m_printed.size());
+            QDir().mkpath(folder);
+            QString why;
+            const QString pdf = PrintWithLibreOffice(document, folder, &why);
+            if (!why.isEmpty())
+                throw Failure(why);
+            const QList<QImage> pages = Rasterise(pdf, dpi, QStringLiteral("pdftoppm"), &why);
+            if (!why.isEmpty())
+                throw Failure(why);
+            m_printed.insert(key, pages);
+        }
+        return m_printed.value(key);
+    }
+
+    QList<QImage> ours(RenderMode mode, int dpi, const QString &document, int *pageCount = nullptr)
+    {
+        UseRenderMode(mode);
+        EngineOptions options = CurrentEngineOptions();
+        options.dpi = dpi;
+        SetEngineOptions(options);
+        auto app = CreateApplication();
+        const QList<QImage> pictures = CutAllPages(*app, document, pageCount);
+        app->quit();
+        return pictures;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        EngineOptions options;
+        options.requestTimeoutSeconds = 120;
+        SetEngineOptions(options);
+    }
+
+    void cleanupTestCase()
+    {
+        ShutdownEngines();
+        QCOMPARE(word::testing::LiveEngineCount(), 0);
+    }
+
+    void autoDrawsFromThePrintWhereTilesLoseContent_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("vertical page") << QStringLiteral("vertical_cjk.fodt") << QStringLiteral("print: vertical writing in page style");
+        QTest::newRow("vertical frame") << QStringLiteral("vertical_frame.fodt") << QStringLiteral("print: vertical writing in shape \"Vertical\"");
+        QTest::newRow("vertical table cell") << QStringLiteral("vertical_cell.fodt") << QStringLiteral("print: vertical writing in table cell");
+        QTest::newRow("sideways table cell") << QStringLiteral("sideways_cell.fodt") << QStringLiteral("tiles:");
+        QTest::newRow("horizontal") << QStringLiteral("negative_indents.fodt") << QStringLiteral("tiles:");
+    }
+    void autoDrawsFromThePrintWhereTilesLoseContent()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, path);
+        UseRenderMode(RenderMode::Auto);
+        auto app = CreateApplication();
+        app->Documents().Open(kData + u'/' + file);
+        const QString chosen = word::testing::RenderPathOf(*app);
+        app->quit();
+        QVERIFY2(chosen.startsWith(path), qPrintable(chosen));
+    }
+
+    void forcedModesAreKept_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("print, horizontal") << int(RenderMode::Print) << QStringLiteral("negative_indents.fodt") << QStringLiteral("print");
+        QTest::newRow("tiles, vertical") << int(RenderMode::Tiles) << QStringLiteral("vertical_cjk.fodt") << QStringLiteral("tiles");
+    }
+    void forcedModesAreKept()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        QFETCH(QString, path);
+        UseRenderMode(RenderMode(mode));
+        auto app = CreateApplication();
+        app->Documents().Open(kData + u'/' + file);
+        const QString chosen = word::testing::RenderPathOf(*app);
+        app->quit();
+        UseRenderMode(RenderMode::Auto);
+        QVERIFY2(chosen.startsWith(path), qPrintable(chosen));
+    }
+
+    // Vertical Japanese at 10.5, 48, 52 and 130 pt, on vertical pages, in a table cell and in a
+    // frame: every glyph the print shows has ink in our picture. Tiles lose the large glyphs,
+    // whole pages of body text and vertical cells; that is reported, not asserted.
+    void verticalTextHasInkWhereThePrintHas_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("dpi");
+        for (const char *file : {"vertical_cjk.fodt", "vertical_cell.fodt", "vertical_frame.fodt"})
+            for (int dpi : {96, 200})
+                for (RenderMode mode : {RenderMode::Auto, RenderMode::Print, RenderMode::Tiles})
+                    QTest::addRow("%s, %s, %d dpi", file, engine::RenderModeName(mode), dpi) << QString::fromLatin1(file) << int(mode) << dpi;
+    }
+    void verticalTextHasInkWhereThePrintHas()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, mode);
+        QFETCH(int, dpi);
+        const QString document = kData + u'/' + file;
+        const QList<QImage> reference = printed(document, dpi);
+        int pages = 0;
+        const QList<QImage> pictures = ours(RenderMode(mode), dpi, document, &pages);
+        QCOMPARE(pages, reference.size());
+        QCOMPARE(pictures.size(), reference.size());
+        for (int i = 0; i < pictures.size(); ++i) {
+            QVERIFY(std::abs(pictures[i].width() - reference[i].width()) <= 1);
+            QVERIFY(std::abs(pictures[i].height() - reference[i].height()) <= 1);
+            const PageDifference d = ComparePages(pictures[i], reference[i]);
+            qInfo("page %d: %d cells of the print without ink in ours, %.2f%% of cells differ", i + 1, d.lostCells,
+                  100 * d.differingShare);
+            if (RenderMode(mode) == RenderMode::Tiles)
+                continue; // a LibreOfficeKit fault: reported above, not ours to assert
+            QCOMPARE(d.lostCells, 0);
+            QVERIFY2(d.differingShare < kDifferingShareLimit, qPrintable(QString::number(d.differingShare)));
+        }
+    }
+
+    // A document whose tiled layout paginates differently from its print: the engine's page
+    // count and pages are the print's.
+    void pageCountIsThePrints_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("vertical") << QStringLiteral("vertical_cjk.fodt");
+    }
+    void pageCountIsThePrints()
+    {
+        QFETCH(QString, file);
+        const QString document = kData + u'/' + file;
+        const QList<QImage> reference = printed(document, 96);
+        int pages = 0;
+        const QList<QImage> pictures = ours(RenderMode::Auto, 96, document, &pages);
+        QCOMPARE(pages, reference.size());
+        const Worst worst = CompareAll(pictures, reference);
+        QCOMPARE(worst.lostCells, 0);
+        QVERIFY(worst.difference.differingShare < kDifferingShareLimit);
+    }
+
+    // The corpus, every page, both ways of drawing, against this machine's print of it.
+    void corpusPictures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("mode");
+        const auto reference = folivane::testing::ReferencePages();
+        if (reference.isEmpty())
+            QSKIP("the corpus or its reference print is missing");
+        for (const auto &entry : folivane::testing::CorpusEntries()) {
+            if (entry.badInput || !reference.contains(entry.file))
+                continue;
+            for (RenderMode mode : {RenderMode::Tiles, RenderMode::Print})
+                QTest::addRow("%s, %s", qPrintable(entry.file), engine::RenderModeName(mode)) << entry.file << int(mode);
+        }
+    }
+    void corpusPictures()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, mode);
+        QString why;
+        const QList<QImage> reference =
+            Rasterise(folivane::testing::ReferencePdf(file), 96, QStringLiteral("pdftoppm"), &why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        int pages = 0;
+        const QList<QImage> pictures = ours(RenderMode(mode), 96, folivane::testing::CorpusFile(file), &pages);
+        QCOMPARE(pages, reference.size());
+        const Worst worst = CompareAll(pictures, reference);
+        qInfo("%s, %s: worst page %d with %.2f%% of cells differing; most lost cells %d (page %d)", qPrintable(file),
+              engine::RenderModeName(RenderMode(mode)), worst.page, 100 * worst.difference.differingShare, worst.lostCells,
+              worst.lostPage);
+        QCOMPARE(worst.lostCells, 0);
+        QVERIFY2(worst.difference.differingShare < kDifferingShareLimit,
+                 qPrintable(QStringLiteral("page %1: %2").arg(worst.page).arg(worst.difference.differingShare)));
+    }
+
+    // The threshold sits above the noise between two rasterisers of the same PDF.
+    void rasterisersDifferLessThanTheThreshold_data()
+    {
+        QTest::addColumn<QString>("pdf");
+        const auto reference = folivane::testing::ReferencePages();
+        for (const auto &entry : folivane::testing::CorpusEntries())
+            if (reference.contains(entry.file))
+                QTest::newRow(qPrintable(entry.file)) << folivane::testing::ReferencePdf(entry.file);
+        QTest::newRow("vertical_cjk.fodt") << QString(); // printed here, so that the corpus is not needed
+    }
+    void rasterisersDifferLessThanTheThreshold()
+    {
+        QFETCH(QString, pdf);
+        if (pdf.isEmpty()) {
+            const QString folder = m_work.path() + QStringLiteral("/noise");
+            QDir().mkpath(folder);
+            QString why;
+            pdf = PrintWithLibreOffice(kData + QStringLiteral("/vertical_cjk.fodt"), folder, &why);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+        QString why;
+        const QList<QImage> splash = Rasterise(pdf, 96, QStringLiteral("pdftoppm"), &why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        const QList<QImage> cairo = Rasterise(pdf, 96, QStringLiteral("pdftocairo"), &why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(cairo.size(), splash.size());
+        const Worst worst = CompareAll(cairo, splash);
+        qInfo("pdftocairo against pdftoppm: worst page %d with %.2f%% of cells differing; most lost cells %d (page %d)", worst.page,
+              100 * worst.difference.differingShare, worst.lostCells, worst.lostPage);
+        QVERIFY(worst.difference.differingShare < kDifferingShareLimit);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintedPages)
+#include "test_printed_pages.moc"
