@@ -182,8 +182,6 @@ private slots:
         folivane::testing::CompareFirstPageWithPrint(file, &d);
         if (QTest::currentTestFailed())
             return;
-        // Of a page set vertically, only the first columns come out.
-        QEXPECT_FAIL("vertical Japanese", "the engine leaves out part of a page in vertical writing", Abort);
         QVERIFY2(LooksAlike(d), qPrintable(QStringLiteral("mean difference %1, share far apart %2").arg(d.mean).arg(d.share)));
     }
 
