@@ -5,25 +5,18 @@
 namespace folivane {
 
 // A progress bar that shows a free caption on the bar instead of a percentage. The caption is
-// shown as it is: a "%" in a file name is not a placeholder.
+// shown as it is (a "%" in a file name is not a placeholder), on one line, shortened in the
+// middle when it is wider than the bar, so that both "Processing: ..." and "(Page N of M)"
+// stay in sight.
 class CaptionProgressBar : public QProgressBar {
     Q_OBJECT
 public:
-    explicit CaptionProgressBar(QWidget *parent = nullptr) : QProgressBar(parent)
-    {
-        setRange(0, 100);
-        setValue(0);
-        setTextVisible(true);
-        setAlignment(Qt::AlignCenter);
-    }
+    explicit CaptionProgressBar(QWidget *parent = nullptr);
 
     QString caption() const { return m_caption; }
-    void setCaption(const QString &caption)
-    {
-        m_caption = caption;
-        update();
-    }
-    QString text() const override { return m_caption; }
+    void setCaption(const QString &caption);
+    // What the bar shows: the caption, fitted to its width.
+    QString text() const override;
 
 private:
     QString m_caption;

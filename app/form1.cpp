@@ -11,9 +11,11 @@
 #include "filelist/add_files.h"
 #include "filelist/add_folder.h"
 #include "filelist/clear_list.h"
+#include "filelist/file_drop.h"
 #include "filelist/file_list_view.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +24,6 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <cmath>
 
@@ -53,9 +54,9 @@ Form1Environment DefaultEnvironment(Prompt &prompt, SettingsStore &settings)
     env.prompt = &prompt;
     env.settings = &settings;
     env.programFolder = ProgramFolder();
-    env.wordProbe = WordCanBeDriven;
+    env.wordProbe = WhyWordCannotBeDriven;
     env.random = [] { return QRandomGenerator::global()->generateDouble(); };
-    env.desktopLocation = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
+    env.defaultOutputFolder = settings::kOutputFolder.defaultValue;
     env.endProgram = [](int exitCode) { EndProgramNow(exitCode); };
     env.makeBatchRun = [](RunHost &host) { return std::make_unique<BatchRun>(host); };
     return env;
@@ -170,6 +171,14 @@ void Form1::centreOnScreen()
 {
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void Form1::AddCommandLineFiles(const QStringList &arguments)
+{
+    QStringList paths;
+    for (const QString &argument : arguments)
+        paths << QFileInfo(argument).absoluteFilePath();
+    DropPaths(paths, *m_env.prompt, [this](const QString &path) { m_list->addEntry(path); });
 }
 
 int Form1::entryCount() { return m_list->count(); }

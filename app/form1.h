@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/is_installed.h"
+#include "common/settings_keys.h"
 #include "convert/batch_run.h"
 #include "convert/run_host.h"
 
@@ -29,9 +31,9 @@ struct Form1Environment {
     Prompt *prompt = nullptr;
     SettingsStore *settings = nullptr;
     QString programFolder;                     // holds HAND-M.CUR, x/o.cjs and Samples
-    std::function<bool()> wordProbe;           // can a word-processor instance be created?
+    EngineProbe wordProbe;                     // why no word-processor instance can be created
     std::function<double()> random;            // 0 <= r < 1
-    std::function<QString()> desktopLocation;  // empty when the platform has none
+    std::function<QString()> defaultOutputFolder; // with a trailing "/"; empty when there is none
     std::function<void(int)> endProgram;       // in the program: ends it at once
     std::function<std::unique_ptr<BatchRun>(RunHost &)> makeBatchRun;
 };
@@ -49,6 +51,9 @@ public:
     void Form_Load();
     // Places the window in the middle of its screen.
     void centreOnScreen();
+    // Files and folders named on the command line (the desktop's "Open with"), added to the
+    // list as a drop of them adds them. Relative paths are taken from the current folder.
+    void AddCommandLineFiles(const QStringList &arguments);
 
     FileListView *listView() const { return m_list; }
     BatchRun &batchRun() { return *m_batchRun; }
@@ -76,7 +81,8 @@ public:
     // Start-up operations.
     void ApplySkin();
     void OpenHomePageSometimes();
-    QString DesktopFolder();
+    // The output folder an absent setting reads as (desktop, else pictures, else home).
+    QString DefaultOutputFolderText();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,7 +91,7 @@ protected:
 
 private:
     void buildControls();
-    void setOptionFromSetting(QRadioButton *option, const QString &key, const QString &defaultValue);
+    void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
 
     Form1Environment m_env;
     PointerCode m_pointer = PointerCode::Default;

@@ -35,7 +35,7 @@ QIcon ProgramIcon() { return QIcon(QStringLiteral(":/folivane/folivane.ico")); }
 
 void Form1::Form_Load()
 {
-    SettingsStore &settings = *m_env.settings;
+    SettingsStore &store = *m_env.settings;
     Procedure proc(*m_env.prompt, kLoadTag);
 
     proc.step(100, [&] { ApplySkin(); });
@@ -51,8 +51,9 @@ void Form1::Form_Load()
         proc.step(106, [&] { m_handCursor = LoadCursorFile(cursorFile); });
     proc.step(108, [&] { OpenHomePageSometimes(); });
     auto captureWhenUnrecorded = [&] {
-        if (settings.GetSetting(QStringLiteral("Snapshot"), QString()).isEmpty())
-            CaptureSampleList(settings, m_env.programFolder);
+        // Each copy of the program (build tree, installed) records its own samples.
+        if (!SampleRecordBelongsTo(store.get(settings::kSampleRecord), m_env.programFolder))
+            CaptureSampleList(store, m_env.programFolder);
     };
     proc.step(110, captureWhenUnrecorded);
     proc.step(130, captureWhenUnrecorded);
@@ -65,11 +66,11 @@ void Form1::Form_Load()
     proc.step(136, [&] {
         // The default is worked out first: without a desktop folder the step fails even when a
         // folder is stored.
-        const QString desktop = DesktopFolder();
-        m_text1->setText(settings.GetSetting(QStringLiteral("Text1"), desktop));
+        const QString fallback = DefaultOutputFolderText();
+        m_text1->setText(store.stored(settings::kOutputFolder).value_or(fallback));
     });
-    proc.step(138, [&] { setOptionFromSetting(m_option1, QStringLiteral("Option1"), QStringLiteral("1")); });
-    proc.step(140, [&] { setOptionFromSetting(m_option2, QStringLiteral("Option2"), QStringLiteral("0")); });
+    proc.step(138, [&] { setOptionFromSetting(m_option1, settings::kSaveToFolder); });
+    proc.step(140, [&] { setOptionFromSetting(m_option2, settings::kSaveBesideSource); });
     if (proc.test(142, [&] { return m_option1->isChecked(); }))
         proc.step(144, [&] { m_frame3->setEnabled(true); });
     else
@@ -77,9 +78,9 @@ void Form1::Form_Load()
     proc.step(148, [&] { IsInstalled(*m_env.prompt, m_env.wordProbe, [this] { m_env.endProgram(1); }); });
 }
 
-void Form1::setOptionFromSetting(QRadioButton *option, const QString &key, const QString &defaultValue)
+void Form1::setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting)
 {
-    const bool selected = SettingsStore::ToBoolean(m_env.settings->GetSetting(key, defaultValue));
+    const bool selected = m_env.settings->get(setting);
     if (selected) {
         // Selecting runs the click handling, as a click would; a button that is already selected
         // does not change, and clearing runs nothing.
@@ -120,12 +121,12 @@ void Form1::OpenHomePageSometimes()
         m_env.prompt->openExternally(QUrl(QString::fromLatin1(config::kHomePageAddress)));
 }
 
-QString Form1::DesktopFolder()
+QString Form1::DefaultOutputFolderText()
 {
-    const QString desktop = m_env.desktopLocation ? m_env.desktopLocation() : QString();
-    if (desktop.isEmpty())
-        throw Failure(QStringLiteral("The desktop folder could not be found."), 5);
-    return desktop.endsWith(kSeparator) ? desktop : desktop + kSeparator;
+    const QString folder = m_env.defaultOutputFolder ? m_env.defaultOutputFolder() : QString();
+    if (folder.isEmpty())
+        throw Failure(QStringLiteral("No folder for the page images could be found (no desktop, pictures or home folder)."), 5);
+    return folder.endsWith(kSeparator) ? folder : folder + kSeparator;
 }
 
 } // namespace folivane

@@ -18,6 +18,7 @@ int main(int argc, char **argv)
 
     // Without a word processor to drive, start-up says so and ends the program (exit code 1).
     form.Form_Load();
+    form.AddCommandLineFiles(QApplication::arguments().mid(1));
     form.centreOnScreen();
     form.show();
     return app.exec();

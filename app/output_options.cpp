@@ -16,8 +16,8 @@ void Form1::Option_Click()
     // Both keys, with the states after the click, so the stored pair is always the pair shown.
     Procedure proc(*m_env.prompt, QStringLiteral("in Folivane2021/08/31.Form1.Option_Click "));
     proc.step(100, [&] {
-        m_env.settings->SaveSetting(QStringLiteral("Option1"), SettingsStore::BooleanText(m_option1->isChecked()));
-        m_env.settings->SaveSetting(QStringLiteral("Option2"), SettingsStore::BooleanText(m_option2->isChecked()));
+        m_env.settings->set(settings::kSaveToFolder, m_option1->isChecked());
+        m_env.settings->set(settings::kSaveBesideSource, m_option2->isChecked());
     });
     proc.step(102, [&] { m_frame3->setEnabled(m_option1->isChecked()); });
 }
@@ -25,7 +25,7 @@ void Form1::Option_Click()
 void Form1::Text1_Change()
 {
     Procedure proc(*m_env.prompt, QStringLiteral("in Folivane2021/08/31.Form1.Text1_Change "));
-    proc.step(100, [&] { m_env.settings->SaveSetting(QStringLiteral("Text1"), m_text1->text()); });
+    proc.step(100, [&] { m_env.settings->set(settings::kOutputFolder, m_text1->text()); });
 }
 
 void Form1::PushButton6_Click()
@@ -33,12 +33,12 @@ void Form1::PushButton6_Click()
     Procedure proc(*m_env.prompt, QStringLiteral("in Folivane2021/08/31.Form1.PushButton6_Click "));
     QString chosen;
     proc.step(100, [&] {
-        const QString start = m_env.settings->GetSetting(QStringLiteral("LastFolder"), QString());
+        const QString start = m_env.settings->get(settings::kLastAddedFolder);
         chosen = m_env.prompt->browseForFolder(QStringLiteral("Please select folder:"), start);
     });
     if (proc.test(102, [&] { return chosen.isEmpty(); }))
         return;
-    proc.step(104, [&] { m_env.settings->SaveSetting(QStringLiteral("LastFolderDot"), chosen); });
+    proc.step(104, [&] { m_env.settings->set(settings::kLastOutputFolder, chosen); });
     const bool endsInSeparator = proc.test(104, [&] { return chosen.endsWith(kSeparator); });
     if (!endsInSeparator)
         proc.step(106, [&] { m_text1->setText(chosen + kSeparator); });

@@ -1,9 +1,9 @@
 #include "app/qt_prompt.h"
 
+#include "app/desktop_open.h"
 #include "filelist/add_files.h"
 #include "filelist/browse_for_folder.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -64,9 +64,9 @@ QString QtPrompt::browseForFolder(const QString &prompt, const QString &initialF
     return BrowseForFolderDialog(m_parent, prompt, initialFolder);
 }
 
-void QtPrompt::openExternally(const QUrl &url)
+bool QtPrompt::openExternally(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return OpenWithDesktop(url);
 }
 
 } // namespace folivane

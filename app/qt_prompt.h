@@ -19,7 +19,7 @@ public:
     std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override;
     QStringList openFiles(const OpenFilesRequest &request) override;
     QString browseForFolder(const QString &prompt, const QString &initialFolder) override;
-    void openExternally(const QUrl &url) override;
+    bool openExternally(const QUrl &url) override;
 
 private:
     QPointer<QWidget> m_parent;

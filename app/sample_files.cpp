@@ -4,6 +4,7 @@
 #include "common/failure.h"
 #include "common/paths.h"
 #include "common/prompt.h"
+#include "common/settings_keys.h"
 #include "common/settings_store.h"
 #include "filelist/file_list_view.h"
 #include "filelist/list_folder_files.h"
@@ -13,8 +14,6 @@
 namespace folivane {
 
 namespace {
-
-const QString kSnapshot = QStringLiteral("Snapshot");
 
 QByteArray Transform(const QByteArray &bytes, const QByteArray &key, int direction)
 {
@@ -59,14 +58,26 @@ void CaptureSampleList(SettingsStore &settings, const QString &programFolder)
     QStringList paths;
     for (const QString &name : ListFolderFiles(folder, QStringLiteral("*.*")))
         paths << folder + u'/' + name;
-    settings.SaveSetting(kSnapshot, ScrambleText(paths.join(u'|'), QString::fromLatin1(kSampleKey)));
+    settings.set(settings::kSampleRecord, ScrambleText(paths.join(u'|'), QString::fromLatin1(kSampleKey)));
+}
+
+bool SampleRecordBelongsTo(const QString &record, const QString &programFolder)
+{
+    const QString plain = UnscrambleText(record, QString::fromLatin1(kSampleKey));
+    if (plain.isEmpty())
+        return false;
+    const QString prefix = SampleFolder(programFolder) + u'/';
+    for (const QString &path : plain.split(u'|'))
+        if (!path.startsWith(prefix) || path.size() == prefix.size())
+            return false;
+    return true;
 }
 
 bool ListContainsText(const FileListView &list, const QString &text) { return list.ListContainsText(text); }
 
 void LoadSampleFiles(FileListView &list, SettingsStore &settings, Prompt &prompt, const QString &programFolder)
 {
-    const QString record = settings.GetSetting(kSnapshot, SettingsStore::BooleanText(false));
+    const QString record = settings.get(settings::kSampleRecord);
     const QString plain = UnscrambleText(record, QString::fromLatin1(kSampleKey));
     if (!plain.isEmpty()) {
         for (const QString &path : plain.split(u'|')) {
@@ -77,8 +88,11 @@ void LoadSampleFiles(FileListView &list, SettingsStore &settings, Prompt &prompt
     const bool yes = prompt.askYesNo(QStringLiteral("Would you like this software to open the folder where these sample "
                                                     "files are stored (so that you can view them before working with them)?"),
                                      ApplicationTitle());
-    if (yes)
-        prompt.openExternally(QUrl::fromLocalFile(SampleFolder(programFolder) + u'/'));
+    if (yes && !prompt.openExternally(QUrl::fromLocalFile(SampleFolder(programFolder) + u'/')))
+        prompt.message(QStringLiteral("The sample folder could not be opened: no file manager is available to show it.")
+                           + QStringLiteral("\r\n\r\n") + QStringLiteral("The sample files are in ")
+                           + SampleFolder(programFolder),
+                       ApplicationTitle());
 }
 
 } // namespace folivane

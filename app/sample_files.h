@@ -28,12 +28,15 @@ QString SampleFolder(const QString &programFolder);
 
 // Records the files of the sample folder, scrambled, as "Snapshot".
 void CaptureSampleList(SettingsStore &settings, const QString &programFolder);
+// True when the record (scrambled) lists samples of this program folder. An empty record, or
+// one made by a copy of the program in another folder, must be captured again.
+bool SampleRecordBelongsTo(const QString &record, const QString &programFolder);
 
 // True when some entry's text equals the text exactly (letter case counts).
 bool ListContainsText(const FileListView &list, const QString &text);
 
 // Appends the recorded samples that still exist and are not listed yet, then offers to show
-// the sample folder. Failures pass to the caller.
+// the sample folder, and says so when it cannot be shown. Failures pass to the caller.
 void LoadSampleFiles(FileListView &list, SettingsStore &settings, Prompt &prompt, const QString &programFolder);
 
 } // namespace folivane

@@ -3,20 +3,32 @@
 # and with the pipeline a user would otherwise use (soffice --convert-to pdf, then pdftoppm -png).
 # Prints both wall times, the ratio, pages per second and peak memory.
 # Usage: bench/convert_vs_pipeline.sh [BUILD_DIR] [CORPUS_DIR]
+# Needs: a build (BUILD_DIR/bin/folivane-cli, default ./build) and the corpus (CORPUS_DIR, else
+# $FOLIVANE_CORPUS_DIR, else ../shared/corpus: corpus.tsv and the documents it lists). Without
+# either it says what is missing and exits with 2. soffice gets $FOLIVANE_OFFICE_TIMEOUT seconds (1800).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/lib/corpus.sh"
+source "$root/scripts/lib/office.sh"
 build="${1:-$root/build}"
-corpus="${2:-$root/../shared/corpus}"
+corpus="$(corpus_dir "${2:-}")"
+if [ ! -x "$build/bin/folivane-cli" ]; then
+  echo "convert_vs_pipeline needs a build: $build/bin/folivane-cli is missing (bash scripts/build.sh makes it)." >&2
+  exit 2
+fi
+corpus_present "$corpus" || { echo "convert_vs_pipeline needs the corpus." >&2; exit 2; }
+export FOLIVANE_OFFICE_TIMEOUT="${FOLIVANE_OFFICE_TIMEOUT:-1800}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The convertible documents: those with a LibreOffice page count that are not deliberately broken.
-mapfile -t docs < <(awk -F'\t' 'NR==1{for(i=1;i<=NF;i++)c[$i]=i; next}
-  $c["lo_pages"]!="" && $c["notes"] !~ /^BAD INPUT/ {print $c["file"]}' "$corpus/corpus.tsv")
+mapfile -t docs < <(corpus_convertible "$corpus" | cut -f1)
+if [ ${#docs[@]} -eq 0 ]; then
+  echo "$corpus/corpus.tsv lists no document LibreOffice can convert." >&2
+  exit 2
+fi
 paths=()
 for d in "${docs[@]}"; do paths+=("$corpus/$d"); done
-expected=$(awk -F'\t' 'NR==1{for(i=1;i<=NF;i++)c[$i]=i; next}
-  $c["lo_pages"]!="" && $c["notes"] !~ /^BAD INPUT/ {s+=$c["lo_pages"]} END{print s}' "$corpus/corpus.tsv")
+expected=$(corpus_convertible "$corpus" | awk -F'\t' '{s += $2} END {print s}')
 
 measure() { # label, command...: runs it under /usr/bin/time, prints seconds and peak KiB
   local label="$1"; shift
@@ -25,19 +37,19 @@ measure() { # label, command...: runs it under /usr/bin/time, prints seconds and
 
 # Warm both engines' profiles once so neither pays a first-start cost in the measurement.
 "$build/bin/folivane-cli" --out "$work/warm" "${paths[0]}" >/dev/null 2>&1 || true
-soffice --headless "-env:UserInstallation=file://$work/lo-profile" --convert-to pdf --outdir "$work/warm" "${paths[0]}" >/dev/null 2>&1 || true
+office_convert "$work/lo-profile" pdf "$work/warm" "${paths[0]}" || true
 
 measure ours "$build/bin/folivane-cli" --out "$work/ours" "${paths[@]}"
 ours_pages=$(find "$work/ours" -name '*.png' | wc -l)
 
 pipeline() {
   mkdir -p "$work/pdf" "$work/theirs"
-  soffice --headless "-env:UserInstallation=file://$work/lo-profile" --convert-to pdf --outdir "$work/pdf" "$@" >/dev/null 2>&1
+  office_convert "$work/lo-profile" pdf "$work/pdf" "$@"
   for pdf in "$work"/pdf/*.pdf; do
-    pdftoppm -r 96 -png "$pdf" "$work/theirs/$(basename "$pdf" .pdf)"
+    timeout 600 pdftoppm -r 96 -png "$pdf" "$work/theirs/$(basename "$pdf" .pdf)"
   done
 }
-export -f pipeline; export work
+export -f pipeline office_convert office_run; export work
 measure theirs bash -c 'pipeline "$@"' _ "${paths[@]}"
 theirs_pages=$(find "$work/theirs" -name '*.png' | wc -l)
 

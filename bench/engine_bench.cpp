@@ -4,6 +4,9 @@
 //
 //   engine_bench [CORPUS_DIR] [--documents-per-worker N] [--starts N] [--verbose]
 //
+// Needs the corpus: CORPUS_DIR, else $FOLIVANE_CORPUS_DIR, else the folder the build was configured
+// with, holding corpus.tsv and the documents it lists. Without it the benchmark says so and exits with 2.
+//
 // Workers use profiles under a temporary folder, so the user's own engine profiles are left alone
 // and the first start there shows what a new profile costs.
 
@@ -11,6 +14,7 @@
 #include "convert/cut_pages.h"
 #include "convert/word.h"
 #include "convert/word_testing.h"
+#include "tests/support/corpus.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,34 +37,15 @@ namespace w = folivane::word;
 
 namespace {
 
-struct CorpusDocument {
-    QString file;
-    int expectedPages = 0;
-};
+using CorpusDocument = folivane::testing::CorpusEntry;
 
-// The convertible rows of corpus.tsv: a LibreOffice page count, and not a deliberately broken file.
+// The documents LibreOffice can open that are not deliberately broken.
 std::vector<CorpusDocument> ConvertibleDocuments(const QString &corpus)
 {
-    QFile tsv(corpus + QStringLiteral("/corpus.tsv"));
-    if (!tsv.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    const QList<QByteArray> header = tsv.readLine().trimmed().split('\t');
-    const qsizetype fileColumn = header.indexOf("file");
-    const qsizetype pagesColumn = header.indexOf("lo_pages");
-    const qsizetype notesColumn = header.indexOf("notes");
-    if (fileColumn < 0 || pagesColumn < 0 || notesColumn < 0)
-        return {};
     std::vector<CorpusDocument> out;
-    while (!tsv.atEnd()) {
-        const QList<QByteArray> row = tsv.readLine().chopped(1).split('\t');
-        if (row.size() <= std::max({fileColumn, pagesColumn, notesColumn}))
-            continue;
-        bool numeric = false;
-        const int pages = row[pagesColumn].toInt(&numeric);
-        if (!numeric || row[notesColumn].startsWith("BAD INPUT"))
-            continue;
-        out.push_back({QString::fromUtf8(row[fileColumn]), pages});
-    }
+    for (const CorpusDocument &entry : folivane::testing::CorpusEntries(corpus))
+        if (entry.convertible())
+            out.push_back(entry);
     return out;
 }
 
@@ -218,10 +203,10 @@ void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, b
     repaginate = MillisecondsOf([&] { app->ActiveDocument().Repaginate(); });
     t.repaginate.push_back(repaginate);
     pages = app->ActiveDocument().BuiltInDocumentProperties(w::wdPropertyPages);
-    t.pagesExpected += doc.expectedPages;
+    t.pagesExpected += doc.loPages;
     t.pagesCounted += pages;
-    if (pages != doc.expectedPages)
-        t.pageCountsDiffering.push_back(QStringLiteral("%1: %2 pages, corpus %3").arg(doc.file).arg(pages).arg(doc.expectedPages));
+    if (pages != doc.loPages)
+        t.pageCountsDiffering.push_back(QStringLiteral("%1: %2 pages, corpus %3").arg(doc.file).arg(pages).arg(doc.loPages));
 
     // The export reads the paragraphs once per pass.
     for (int i = 0; i < std::max(1, pages); ++i)
@@ -276,7 +261,9 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times the document engine on the corpus."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("corpus"), QStringLiteral("Folder with corpus.tsv and the documents."),
+    parser.addPositionalArgument(QStringLiteral("corpus"),
+                                 QStringLiteral("Folder with corpus.tsv and the documents (default: $FOLIVANE_CORPUS_DIR, else the "
+                                                "configured corpus folder)."),
                                  QStringLiteral("[CORPUS_DIR]"));
     const QCommandLineOption perWorker(QStringLiteral("documents-per-worker"),
                                        QStringLiteral("Documents a worker serves before it is replaced."), QStringLiteral("N"),
@@ -287,10 +274,17 @@ int main(int argc, char **argv)
     parser.addOptions({perWorker, starts, verbose});
     parser.process(application);
 
-    const QString corpus = QDir(parser.positionalArguments().value(0, QStringLiteral(FOLIVANE_CORPUS_DIR))).absolutePath();
+    const QString corpus = QDir(parser.positionalArguments().value(0, folivane::testing::CorpusDir())).absolutePath();
+    if (!folivane::testing::CorpusPresent(corpus)) {
+        std::fprintf(stderr,
+                     "engine_bench needs the test corpus: a folder with corpus.tsv and the documents it lists.\n"
+                     "%s has no corpus.tsv; give the folder as the first argument or in FOLIVANE_CORPUS_DIR.\n",
+                     qPrintable(corpus));
+        return 2;
+    }
     const std::vector<CorpusDocument> documents = ConvertibleDocuments(corpus);
     if (documents.empty()) {
-        std::fprintf(stderr, "no convertible documents listed in %s/corpus.tsv\n", qPrintable(corpus));
+        std::fprintf(stderr, "engine_bench: %s/corpus.tsv lists no document LibreOffice can convert.\n", qPrintable(corpus));
         return 2;
     }
     QTemporaryDir profiles;

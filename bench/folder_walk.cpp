@@ -75,7 +75,7 @@ public:
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return extension; }
     QStringList openFiles(const OpenFilesRequest &) override { return {}; }
     QString browseForFolder(const QString &, const QString &) override { return folder; }
-    void openExternally(const QUrl &) override {}
+    bool openExternally(const QUrl &) override { return false; }
 };
 
 class BenchPointer : public WindowPointer {

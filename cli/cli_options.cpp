@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/stderr_prompt.h"
+#include "common/paths.h"
 
 #include <QCommandLineParser>
 #include <QDirIterator>
@@ -24,7 +25,8 @@ const char *kDescription =
     "NAME_1.png, NAME_2.png, ... for each document NAME.\n"
     "Folders are searched (with their subfolders) for document files.\n"
     "Progress, failure reports and a summary go to standard error.\n"
-    "Exit status: 0 when every document converted, 1 when any failed, 2 for bad usage.";
+    "Exit status: 0 when every document converted, 1 when any failed, 2 for bad usage,\n"
+    "130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then are kept.";
 
 } // namespace
 
@@ -90,12 +92,14 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
     if (parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("name at least one document or folder."));
 
+    // Taken against the current folder now, so that nothing later derives a folder from a bare name.
+    options.outputFolder = AbsolutePath(options.outputFolder);
     for (const QString &argument : parser.positionalArguments()) {
-        const QFileInfo info(argument);
-        if (info.isDir())
-            options.documents << DocumentsInFolder(info.absoluteFilePath());
+        const QString path = AbsolutePath(argument);
+        if (QFileInfo(path).isDir())
+            options.documents << DocumentsInFolder(path);
         else
-            options.documents << (info.exists() ? info.absoluteFilePath() : argument);
+            options.documents << path;
     }
     exitStatus = 0;
     return options;

@@ -1,22 +1,45 @@
 #include "cli/cli_run.h"
 
+#include "cli/interrupt.h"
 #include "common/failure.h"
+#include "convert/shutdown.h"
 #include "convert/word.h"
 #include "convert/word_guard.h"
 
 #include <QDir>
 
+#include <csignal>
+
 namespace folivane {
+
+namespace {
+
+// Ends the program as closing the window does, with the usual status for the signal.
+[[noreturn]] void EndInterrupted(const CliRunHost &host, int signalNumber)
+{
+    const QString signal = signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    const QString document = host.currentDocument();
+    StderrPrompt::print(document.isEmpty()
+                            ? QStringLiteral("folivane-cli: interrupted by %1; no document was being converted.").arg(signal)
+                            : QStringLiteral("folivane-cli: interrupted by %1 while converting %2. Its pages written so far "
+                                             "are kept; the unfinished ones are removed.")
+                                  .arg(signal, document));
+    EndProgramNow(128 + signalNumber);
+}
+
+} // namespace
 
 QString CliRunHost::entryText(int position)
 {
     if (position < 1 || position > entryCount())
         throw Failure(QStringLiteral("There is no document %1 in the list.").arg(position));
-    return m_options.documents[position - 1];
+    m_current = m_options.documents[position - 1]; // the run reads an entry just before converting it
+    return m_current;
 }
 
 void CliRunHost::documentFinished(const QString &path, int pagesWritten, int failuresReported)
 {
+    m_current.clear();
     ++m_finished;
     m_pages += pagesWritten;
     const bool ok = failuresReported == 0 && pagesWritten > 0;
@@ -49,6 +72,7 @@ int RunCommandLine(const CliOptions &options)
     }
 
     CliRunHost host(options);
+    const InterruptWatch interrupts([&host](int signalNumber) { EndInterrupted(host, signalNumber); });
     CliBatchRun run(host);
     run.PushButton2_Click();
     word::ShutdownEngines();

@@ -24,6 +24,8 @@ public:
     Prompt &prompt() override { return m_prompt; }
     void documentFinished(const QString &path, int pagesWritten, int failuresReported) override;
 
+    // The document being converted; empty before the first, between documents and after the last.
+    const QString &currentDocument() const { return m_current; }
     int converted() const { return m_converted; }
     int failed() const { return m_failed; }
     int pagesWritten() const { return m_pages; }
@@ -32,6 +34,7 @@ private:
     const CliOptions &m_options;
     StderrPrompt m_prompt;
     PointerCode m_pointer = PointerCode::Default;
+    QString m_current;
     int m_finished = 0;
     int m_converted = 0;
     int m_failed = 0;

@@ -29,6 +29,6 @@ bool StderrPrompt::askYesNo(const QString &text, const QString &) { return print
 std::optional<QString> StderrPrompt::input(const QString &, const QString &, const QString &) { return std::nullopt; }
 QStringList StderrPrompt::openFiles(const OpenFilesRequest &) { return {}; }
 QString StderrPrompt::browseForFolder(const QString &, const QString &) { return {}; }
-void StderrPrompt::openExternally(const QUrl &) {}
+bool StderrPrompt::openExternally(const QUrl &) { return false; }
 
 } // namespace folivane

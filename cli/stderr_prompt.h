@@ -14,7 +14,7 @@ public:
     std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override;
     QStringList openFiles(const OpenFilesRequest &request) override;
     QString browseForFolder(const QString &prompt, const QString &initialFolder) override;
-    void openExternally(const QUrl &url) override;
+    bool openExternally(const QUrl &url) override;
 
     static void print(const QString &line);
 };

@@ -4,6 +4,7 @@
 #include "common/failure.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -48,6 +49,11 @@ bool IsFolder(const QString &path)
 {
     struct stat st;
     return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+QString AbsolutePath(const QString &path)
+{
+    return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
 }
 
 QString FileNameOf(const QString &path)

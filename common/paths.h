@@ -9,6 +9,9 @@ inline constexpr QChar kSeparator = u'/';
 // True for any existing entry (file, folder, ...); false for the empty text.
 bool FileExists(const QString &path);
 bool IsFolder(const QString &path);
+// The path taken against the current folder when it is relative; the empty text stays empty.
+// Nothing else is changed: ".." is left for the file system to resolve.
+QString AbsolutePath(const QString &path);
 // Text after the last "/".
 QString FileNameOf(const QString &path);
 // Text up to and including the last "/"; empty when there is none.

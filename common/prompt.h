@@ -33,7 +33,8 @@ public:
     // A folder-only browser; the chosen folder without a trailing "/" (the root is "/"), "" on cancel.
     virtual QString browseForFolder(const QString &prompt, const QString &initialFolder) = 0;
     // Hands a web address or a folder to the desktop (browser, file manager); never fails.
-    virtual void openExternally(const QUrl &url) = 0;
+    // False when nothing on the desktop could take it.
+    virtual bool openExternally(const QUrl &url) = 0;
 };
 
 } // namespace folivane

@@ -51,6 +51,32 @@ void SettingsStore::SaveSetting(const QString &key, const QString &value)
         throw Failure(QStringLiteral("The setting \"%1\" could not be saved in %2.").arg(key, settings->fileName()));
 }
 
+bool SettingsStore::get(const settings::Setting<bool> &setting) const
+{
+    const std::optional<QString> text = value(QString::fromLatin1(setting.key));
+    return text ? ToBoolean(*text) : setting.defaultValue();
+}
+
+QString SettingsStore::get(const settings::Setting<QString> &setting) const
+{
+    return stored(setting).value_or(setting.defaultValue());
+}
+
+std::optional<QString> SettingsStore::stored(const settings::Setting<QString> &setting) const
+{
+    return value(QString::fromLatin1(setting.key));
+}
+
+void SettingsStore::set(const settings::Setting<bool> &setting, bool value)
+{
+    SaveSetting(QString::fromLatin1(setting.key), BooleanText(value));
+}
+
+void SettingsStore::set(const settings::Setting<QString> &setting, const QString &value)
+{
+    SaveSetting(QString::fromLatin1(setting.key), value);
+}
+
 bool SettingsStore::ToBoolean(const QString &text)
 {
     const QString t = text.trimmed();

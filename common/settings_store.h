@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/settings_keys.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,6 +17,16 @@ public:
     // For tests: a store kept in the given INI file instead of the user's settings.
     explicit SettingsStore(const QString &iniFile);
 
+    // The declared settings (common/settings_keys.h), by their type. An absent key reads as its
+    // declared default; a stored Boolean that is neither True, False nor a number throws Failure.
+    bool get(const settings::Setting<bool> &setting) const;
+    QString get(const settings::Setting<QString> &setting) const;
+    std::optional<QString> stored(const settings::Setting<QString> &setting) const;
+    // Throw Failure when the store cannot be written.
+    void set(const settings::Setting<bool> &setting, bool value);
+    void set(const settings::Setting<QString> &setting, const QString &value);
+
+    // The stored text under any key, as the store holds it.
     QString GetSetting(const QString &key, const QString &defaultValue) const;
     std::optional<QString> value(const QString &key) const;
     // Throws Failure when the store cannot be written.

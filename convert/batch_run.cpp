@@ -5,12 +5,29 @@
 #include "common/events.h"
 #include "common/paths.h"
 #include "convert/page_export.h"
+#include "convert/run_stems.h"
 #include "convert/word_guard.h"
+
+#include <QStringList>
+#include <QScopedValueRollback>
 
 namespace folivane {
 
 namespace {
+
 const QString kTag = QStringLiteral("in Folivane2021/08/31.Form1.PushButton2_Click ");
+
+// The list as it stands now. The run works from this copy: the window stays usable during a
+// run, and an entry moved, added or removed meanwhile belongs to the next run.
+QStringList ListEntries(RunHost &host)
+{
+    QStringList entries;
+    const int count = host.entryCount();
+    for (int position = 1; position <= count; ++position)
+        entries << host.entryText(position);
+    return entries;
+}
+
 } // namespace
 
 bool BatchRun::WordOpenCancels()
@@ -28,12 +45,16 @@ void BatchRun::PushButton2_Click()
     proc.step(100, [&] { ignore = m_runInProgress; });
     if (ignore)
         return;
-    proc.step(102, [&] { m_runInProgress = true; });
+    QStringList entries;
+    proc.step(102, [&] {
+        m_runInProgress = true;
+        entries = ListEntries(m_host);
+    });
     proc.step(104, [&] { ProcessPendingEvents(); });
 
     // Each refusal ends the run quietly at its last step, which always releases the run.
     [&] {
-        if (proc.test(106, [&] { return m_host.entryCount() == 0; })) {
+        if (proc.test(106, [&] { return entries.isEmpty(); })) {
             proc.step(154, [&] { prompt.message(QStringLiteral("No files added."), title); });
             return;
         }
@@ -45,20 +66,30 @@ void BatchRun::PushButton2_Click()
             return;
         proc.step(112, [&] { m_host.setPointer(PointerCode::Hourglass); });
 
-        qint64 bound = 0;
+        RunStems stems; // what this run's documents have written, for the export to consult
+        const QScopedValueRollback<RunStems *> runStems(m_host.runStems, &stems);
+        qsizetype bound = 0;
         QString currentPath;
-        proc.step(118, [&] { bound = m_host.entryCount(); });
-        for (qint64 i = 1; i <= bound; ++i) {
+        proc.step(118, [&] { bound = entries.size(); });
+        for (qsizetype i = 0; i < bound; ++i) {
             proc.step(120, [&] { ProcessPendingEvents(); });
             proc.step(122, [&] { m_host.setPointer(PointerCode::Hourglass); });
-            proc.step(124, [&] { m_host.setProgressValue(static_cast<double>(i) / m_host.entryCount() * 100.0); });
-            proc.step(126, [&] { currentPath = m_host.entryText(static_cast<int>(i)); });
+            // Each document owns an equal stretch of the bar and fills it page by page, so the
+            // bar shows 100 only when the last page of the last document is done.
+            proc.step(124, [&] {
+                m_host.setDocumentStretch(100.0 * i / bound, 100.0 * (i + 1) / bound);
+                m_host.setProgressValue(100.0 * i / bound);
+            });
+            proc.step(126, [&] { currentPath = entries.at(i); });
             proc.step(128, [&] { m_host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(currentPath)); });
             proc.step(130, [&] { ProcessPendingEvents(); });
             proc.step(132, [&] { SaveDocAsPNG(m_host, currentPath); });
         }
         proc.step(138, [&] { m_host.setPointer(PointerCode::Default); });
-        proc.step(140, [&] { m_host.setProgressValue(0); });
+        proc.step(140, [&] {
+            m_host.setDocumentStretch(0, 100);
+            m_host.setProgressValue(0);
+        });
         proc.step(142, [&] { m_host.setProgressCaption(QStringLiteral("Progress Bar")); });
         proc.step(150, [&] { prompt.message(QStringLiteral("Done."), title); });
     }();

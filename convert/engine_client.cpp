@@ -42,6 +42,9 @@ std::vector<std::weak_ptr<Worker>> g_all; // every worker started, for the shutd
 // A worker that closed its end has ended or is about to: this long is granted to it to be reaped
 // with its own exit status before it is killed.
 constexpr auto kExitGrace = std::chrono::milliseconds(500);
+// Starting LibreOffice is not a step of a document: on a busy machine it takes longer than a short
+// request limit, so it gets at least this long.
+constexpr int kStartSeconds = 60;
 
 QString WorkerExecutable(const EngineOptions &options)
 {
@@ -124,7 +127,7 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     const QString program = options.officeProgramFolder;
     if (!QFileInfo(program).isDir())
         throw Failure(QStringLiteral("LibreOffice is not installed (no folder %1). Install LibreOffice Writer "
-                                     "and LibreOfficeKit (packages libreoffice-writer and libreofficekit-dev).")
+                                     "(Debian package libreoffice-writer).")
                           .arg(program));
 
     std::shared_ptr<Worker> worker(new Worker());
@@ -179,7 +182,7 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
         g_all.push_back(worker);
     }
 
-    const std::string frame = worker->readFrame("starting");
+    const std::string frame = worker->readFrame("starting", std::max(kStartSeconds, worker->m_timeoutSeconds));
     const engine::Reply ready = engine::ParseReply(std::string_view(frame).substr(4));
     if (ready.status != engine::Status::Ready) {
         worker->kill();
@@ -273,7 +276,7 @@ std::string Worker::request(const engine::Writer &message)
         p += w;
         left -= static_cast<std::size_t>(w);
     }
-    std::string reply = readFrame("working on a request");
+    std::string reply = readFrame("working on a request", m_timeoutSeconds);
     const engine::Reply parsed = engine::ParseReply(std::string_view(reply).substr(4));
     if (parsed.status == engine::Status::Failed) {
         if (parsed.retire)
@@ -283,9 +286,9 @@ std::string Worker::request(const engine::Writer &message)
     return reply;
 }
 
-std::string Worker::readFrame(const char *what)
+std::string Worker::readFrame(const char *what, int timeoutSeconds)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     engine::FrameCollector collector;
     std::vector<char> chunk(1 << 20);
     for (;;) {
@@ -294,7 +297,7 @@ std::string Worker::readFrame(const char *what)
             kill();
             throw Failure(QStringLiteral("The document engine stopped responding (no answer within %1 seconds) "
                                          "and was stopped. The next document gets a new engine.")
-                              .arg(m_timeoutSeconds));
+                              .arg(timeoutSeconds));
         }
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         pollfd pfd{m_socket, POLLIN, 0};

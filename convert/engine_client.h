@@ -43,8 +43,8 @@ public:
 
 private:
     Worker() = default;
-    // The next frame, read within the deadline.
-    std::string readFrame(const char *what);
+    // The next frame, read within the time limit.
+    std::string readFrame(const char *what, int timeoutSeconds);
     // The worker broke the conversation: it is ended (if it still runs) and reaped.
     [[noreturn]] void died(const std::string &what);
 

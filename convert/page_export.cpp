@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "convert/clipboard.h"
 #include "convert/png_writer.h"
+#include "convert/run_stems.h"
 #include "convert/word.h"
 
 #include <QStringList>
@@ -30,9 +31,11 @@ word::Application &Need(const std::unique_ptr<word::Application> &app)
 
 } // namespace
 
-ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
+ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 {
     Procedure proc(host.prompt(), kTag);
+    // A relative path has no folder part to place the images beside: take it as the user meant it.
+    const QString documentPath = AbsolutePath(givenPath);
 
     // Output stem: the path up to its last ".", reduced to a file name, placed by the output choice.
     QStringList parts;
@@ -54,6 +57,22 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
         proc.step(122, [&] { stem = NormalizeSlashes(FolderOf(documentPath) + kSeparator + name); });
     } else {
         stem = name;
+    }
+    // An earlier document of this run wrote images under these names: they stay as they are.
+    QString earlier;
+    proc.step(123, [&] {
+        earlier = host.runStems ? host.runStems->earlierDocument(stem, documentPath) : QString();
+        if (!earlier.isEmpty())
+            throw Failure(QStringLiteral("%1 was not converted: its page images would take the names of those of %2, "
+                                         "converted earlier in this run (%3_1.png and on). Convert one of them into "
+                                         "another folder.")
+                              .arg(documentPath, earlier, stem));
+    });
+    if (!earlier.isEmpty()) {
+        host.documentFinished(documentPath, 0, proc.failures());
+        ExportResult refused;
+        refused.failuresReported = proc.failures();
+        return refused;
     }
 
     qint16 pageStep = 0;
@@ -141,6 +160,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
             host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(documentPath) + QStringLiteral(" (Page ")
                                     + QString::number(pagesDone) + QStringLiteral(" of ") + QString::number(pageCount)
                                     + QStringLiteral(")"));
+            host.pagesDone(pagesDone, pageCount);
         });
         proc.step(216, [&] { ProcessPendingEvents(); });
     }
@@ -167,6 +187,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath)
     result.failuresReported = proc.failures();
     result.pageCount = pageCount;
     result.files = writer.writtenFiles();
+    if (host.runStems && result.pagesWritten > 0)
+        host.runStems->recordWritten(stem, documentPath);
     host.documentFinished(documentPath, result.pagesWritten, result.failuresReported);
     return result;
 }

@@ -51,19 +51,41 @@ private:
     int m_errno = 0;
 };
 
+// The mode of a new file under the process's file-creation mask. The mask is read from the
+// kernel's status file, which leaves it alone: reading it with umask() means setting it for a
+// moment, and any file another thread creates meanwhile gets the wrong permissions.
+unsigned NewFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            bool ok = false;
+            const unsigned mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+            if (ok)
+                return 0666 & ~mask;
+        }
+    }
+    // Older kernels do not show it: read it once, on the first caller's thread.
+    static const mode_t once = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+    }();
+    return 0666 & ~once;
+}
+
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-} // namespace
-
-void WritePngAtomically(const QImage &picture, const QString &finalPath)
+// fileMode: the permissions a new file gets, worked out on the caller's thread.
+void WritePng(const QImage &picture, const QString &finalPath, unsigned fileMode)
 {
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         throw Failure(QStringLiteral("There is no page picture to save as %1.").arg(finalPath));
     const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
 
-    const QFileInfo target(finalPath);
-    QByteArray tempName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                                            + QStringLiteral(".XXXXXX"));
+    // A short name in the same folder: it fits wherever the final name fits, and the rename
+    // below stays within one file system.
+    QByteArray tempName = QFile::encodeName(QFileInfo(finalPath).absolutePath() + QStringLiteral("/.fv-XXXXXX"));
     const UnfinishedPage unfinished(tempName);
     const int fd = unfinished.fd();
     if (fd < 0) {
@@ -71,9 +93,7 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
         throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
     }
     // mkstemp makes owner-only files; a page image gets the permissions of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, static_cast<mode_t>(fileMode));
 
     FILE *out = ::fdopen(fd, "wb");
     if (!out) {
@@ -98,6 +118,13 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath)
     }
 }
 
+} // namespace
+
+void WritePngAtomically(const QImage &picture, const QString &finalPath)
+{
+    WritePng(picture, finalPath, NewFileMode());
+}
+
 void RemoveUnfinishedPages()
 {
     g_unfinishedMutex.lock(); // kept until the program ends, so no writer starts another file
@@ -105,7 +132,7 @@ void RemoveUnfinishedPages()
         ::unlink(name.constData());
 }
 
-PageWriter::PageWriter()
+PageWriter::PageWriter() : m_fileMode(NewFileMode())
 {
     m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
@@ -132,7 +159,7 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
     m_pool.start([this, picture = std::move(picture), finalPath, sequence] {
         QString problem;
         try {
-            WritePngAtomically(picture, finalPath);
+            WritePng(picture, finalPath, m_fileMode);
         } catch (const Failure &f) {
             problem = f.description();
         } catch (const std::exception &e) {

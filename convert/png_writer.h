@@ -42,6 +42,7 @@ public:
     QStringList writtenFiles() const;
 
 private:
+    unsigned m_fileMode; // read here, on the caller's thread, before any page is written
     QThreadPool m_pool;
     mutable QMutex m_mutex;
     QWaitCondition m_done;

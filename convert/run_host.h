@@ -8,6 +8,11 @@
 
 namespace folivane {
 
+class RunStems;
+// The bar's value in percent when `done` of `count` pages of a document are done and the
+// document owns the stretch from `fromPercent` to `toPercent` of the bar.
+double PagesPercent(double fromPercent, double toPercent, int done, int count);
+
 // What a batch run and the page export read and drive: the window binds it to its controls,
 // the command line to its arguments. Values are read at the moment they are needed.
 class RunHost : public WindowPointer {
@@ -28,6 +33,21 @@ public:
     {
         (void)path, (void)pagesWritten, (void)failuresReported;
     }
+
+    // Set by the batch run for its duration; null when a document is exported on its own.
+    RunStems *runStems = nullptr;
+    // The batch run gives each document its stretch of the bar; the page export reports its
+    // pages, and the bar moves within that stretch. Without a run a document owns the whole bar.
+    void setDocumentStretch(double fromPercent, double toPercent)
+    {
+        m_stretchFrom = fromPercent;
+        m_stretchTo = toPercent;
+    }
+    void pagesDone(int done, int count) { setProgressValue(PagesPercent(m_stretchFrom, m_stretchTo, done, count)); }
+
+private:
+    double m_stretchFrom = 0;
+    double m_stretchTo = 100;
 };
 
 } // namespace folivane

@@ -8,6 +8,7 @@
 
 #include "common/failure.h"
 #include "convert/word_session.h"
+#include "convert/running_office.h"
 
 #include <QDir>
 #include <QFile>
@@ -382,53 +383,9 @@ std::unique_ptr<Application> CreateApplication()
     return std::unique_ptr<Application>(new Application(std::move(session)));
 }
 
-namespace {
-
-QByteArray ReadSmallFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(1 << 16);
-}
-
-// A LibreOffice of this user that is not ours: a soffice.bin process whose real user is ours
-// and whose profile is not one of our engine profiles.
-bool LibreOfficeOfThisUserRuns()
-{
-    const QByteArray ourProfiles = QFile::encodeName(CurrentEngineOptions().effectiveProfilesFolder());
-    const QString uid = QString::number(::getuid());
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        const QString base = QStringLiteral("/proc/") + entry;
-        if (ReadSmallFile(base + QStringLiteral("/comm")).trimmed() != "soffice.bin")
-            continue;
-        bool sameUser = false;
-        for (const QByteArray &line : ReadSmallFile(base + QStringLiteral("/status")).split('\n')) {
-            if (line.startsWith("Uid:")) {
-                const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
-                sameUser = !fields.isEmpty() && QString::fromLatin1(fields.front()) == uid;
-                break;
-            }
-        }
-        if (!sameUser)
-            continue;
-        if (!ourProfiles.isEmpty() && ReadSmallFile(base + QStringLiteral("/cmdline")).contains(ourProfiles))
-            continue;
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
 std::unique_ptr<Application> GetRunningApplication()
 {
-    if (!LibreOfficeOfThisUserRuns())
+    if (!UserLibreOfficeIsOpen())
         throw Failure(QStringLiteral("LibreOffice is not running."));
     return std::unique_ptr<Application>(new Application(nullptr));
 }

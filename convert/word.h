@@ -159,7 +159,7 @@ private:
 
 // A new application (engine session). Throws Failure when the engine is missing or cannot start.
 std::unique_ptr<Application> CreateApplication();
-// The word processor the user already has running (not one of ours). Throws Failure when none runs.
+// The word processor the user has open in a window (not a headless one). Throws Failure when none is.
 std::unique_ptr<Application> GetRunningApplication();
 
 // Ends every worker process now (at exit, and in tests).

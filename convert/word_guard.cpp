@@ -20,7 +20,7 @@ bool WordOpenCancels(Prompt &prompt)
     if (!IsWordRunning())
         return false;
     const QString question = QStringLiteral("Word may be open. It is recommended that you close Word first. "
-                                            "Use Ctrl+Alt+Del > Task Manager > WINWORD.EXE if necessary.")
+                                            "Close LibreOffice (the process soffice.bin) if necessary.")
         + QStringLiteral("\r\n\r\n") + QStringLiteral("Would you like to proceed anyway?");
     return !prompt.askYesNo(question, ApplicationTitle());
 }

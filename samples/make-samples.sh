@@ -5,12 +5,12 @@
 # again after changing a source.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../scripts/lib/office.sh"
 src="$here/src"
 out="$here/documents"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# A private profile: an open LibreOffice of the user's is neither used nor disturbed.
-office=(soffice "-env:UserInstallation=file://$work/profile" --headless --norestore)
+profile="$work/profile"
 
 # source (in src/)              result (in documents/)     filter
 conversions=(
@@ -30,7 +30,7 @@ for line in "${conversions[@]}"; do
   read -r source result filter <<<"$line"
   input="$work/in/$source"
   [ -f "$input" ] || cp "$src/$source" "$input"
-  "${office[@]}" --convert-to "$filter" --outdir "$work/out" "$input" >/dev/null
+  office_convert "$profile" "$filter" "$work/out" "$input"
   mv "$work/out/${source%.*}.${result##*.}" "$out/$result"
 done
 # Rich text is its own source.
@@ -39,8 +39,9 @@ cp "$src/crumble-recipe.rtf" "$out/crumble-recipe.rtf"
 printf 'name\tpages\n' > "$here/pages.tsv"
 for doc in "$out"/*; do
   name="$(basename "$doc")"
-  "${office[@]}" --convert-to pdf --outdir "$work/pdf" "$doc" >/dev/null
-  pages="$(pdfinfo "$work/pdf/${name%.*}.pdf" | awk '/^Pages:/ {print $2}')"
+  office_convert "$profile" pdf "$work/pdf" "$doc"
+  pages="$(pdf_pages "$work/pdf/${name%.*}.pdf")"
+  [ -n "$pages" ] || { echo "LibreOffice's PDF export of $name failed" >&2; exit 1; }
   printf '%s\t%s\n' "$name" "$pages" >> "$here/pages.tsv"
 done
 cat "$here/pages.tsv"

@@ -44,9 +44,9 @@ int main(int argc, char **argv)
     folivane::SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
     folivane::Form1Environment env = folivane::DefaultEnvironment(prompt, settings);
     env.programFolder = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(FOLIVANE_BIN_DIR);
-    env.wordProbe = [] { return true; };
+    env.wordProbe = [] { return std::optional<QString>(); };
     env.random = [] { return 0.5; };
-    env.desktopLocation = [] { return QStringLiteral("/home/ada/Desktop"); };
+    env.defaultOutputFolder = [] { return QStringLiteral("/home/ada/Desktop"); };
     env.endProgram = [](int code) { std::exit(code); };
     folivane::Form1 form(env);
     form.Form_Load();

@@ -21,6 +21,7 @@ struct FormFixture {
     QString desktop = QStringLiteral("/home/tester/Desktop");
     double randomDraw = 0.5;
     bool wordAvailable = true;
+    QString engineReason = QStringLiteral("LibreOffice is not installed (no folder /usr/lib/libreoffice/program).");
     int probes = 0;
     QList<int> ends;
     std::function<std::unique_ptr<BatchRun>(RunHost &)> makeBatchRun;
@@ -34,12 +35,14 @@ struct FormFixture {
         env.prompt = &prompt;
         env.settings = &settings;
         env.programFolder = programFolder;
-        env.wordProbe = [this] {
+        env.wordProbe = [this]() -> std::optional<QString> {
             ++probes;
-            return wordAvailable;
+            if (wordAvailable)
+                return std::nullopt;
+            return engineReason;
         };
         env.random = [this] { return randomDraw; };
-        env.desktopLocation = [this] { return desktop; };
+        env.defaultOutputFolder = [this] { return desktop; };
         env.endProgram = [this](int code) { ends << code; };
         env.makeBatchRun = makeBatchRun;
         return env;

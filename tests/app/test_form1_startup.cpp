@@ -350,16 +350,8 @@ private slots:
         QCOMPARE(box.kind, QStringLiteral("message"));
         QCOMPARE(box.title, QStringLiteral("Folivane"));
         QCOMPARE(box.icon, Prompt::Icon::None);
-        QCOMPARE(box.text,
-                 QStringLiteral(
-                     "Error 842001. A normal instance of Word could not be created.\r\n\r\n"
-                     "1. Please make sure Word is installed on this computer.\r\n\r\n"
-                     "2. Please open Word normally and make sure a blank document opens immediately without any "
-                     "interrupting window (such as an Word file recovery window).\r\n\r\n"
-                     "3. Please make sure that when you double-click on a DOC or DOCX file that Word opens normally "
-                     "without any interrupting messages.\r\n\r\n"
-                     "4. All versions of Word are supported by this software except for the rare Word Starter and "
-                     "Student editions."));
+        QVERIFY(box.text.startsWith(QStringLiteral("Error 842001. A normal instance of LibreOffice Writer could not be created.")));
+        QVERIFY(box.text.endsWith(QStringLiteral("\r\n\r\nReason: ") + f.engineReason));
         QCOMPARE(f.ends, QList<int>{1});
         QVERIFY(!f.form->isVisible());
         // What earlier steps wrote stays written.
@@ -397,6 +389,47 @@ private slots:
         const QString record = again.stored("Snapshot").value();
         again.load();
         QCOMPARE(again.stored("Snapshot"), record);
+    }
+
+    // A record made by another copy of the program is made again for this copy, once.
+    void samplesOfAnotherCopyAreRecordedAgain()
+    {
+        FormFixture f;
+        const QString samples = f.programFolder + QStringLiteral("/Samples");
+        QVERIFY(QDir().mkpath(samples));
+        WriteFile(samples + QStringLiteral("/letter.docx"), "x");
+        f.store("Snapshot", ScrambleText(QStringLiteral("/home/ada/folivane/build/bin/Samples/letter.docx"),
+                                         QStringLiteral("marigold")));
+        f.load();
+        const QString record = f.stored("Snapshot").value_or(QString());
+        QCOMPARE(UnscrambleText(record, QStringLiteral("marigold")), samples + QStringLiteral("/letter.docx"));
+        QVERIFY(f.prompt.errorReports().isEmpty());
+
+        WriteFile(samples + QStringLiteral("/later.docx"), "x");
+        f.load();
+        QCOMPARE(f.stored("Snapshot"), record); // this copy's record stays
+    }
+
+    // Files and folders named on the command line are added as a drop adds them: a file as
+    // it is, a folder as every file of its tree; a relative name from the current folder.
+    void commandLineFiles()
+    {
+        FormFixture f;
+        f.load();
+        const QString base = f.dir.filePath(QStringLiteral("documents"));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/folder/sub")));
+        for (const char *name : {"a.docx", "b c.odt", "folder/one.doc", "folder/sub/two.rtf"})
+            WriteFile(base + u'/' + QString::fromLatin1(name), "x");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(base));
+        f.form->AddCommandLineFiles({QStringLiteral("a.docx"), base + QStringLiteral("/b c.odt"), QStringLiteral("folder")});
+        QDir::setCurrent(before);
+        QStringList entries;
+        for (int i = 1; i <= f.form->listView()->count(); ++i)
+            entries << f.form->listView()->entryText(i);
+        QCOMPARE(entries, (QStringList{base + "/a.docx", base + "/b c.odt", base + "/folder/one.doc",
+                                       base + "/folder/sub/two.rtf"}));
+        QVERIFY(f.prompt.asked.isEmpty());
     }
 
     void titleFromProductName_data()

@@ -8,21 +8,30 @@
 using namespace folivane;
 
 namespace {
-const QString kMessage = QStringLiteral(
-    "Error 842001. A normal instance of Word could not be created.\r\n\r\n"
-    "1. Please make sure Word is installed on this computer.\r\n\r\n"
-    "2. Please open Word normally and make sure a blank document opens immediately without any interrupting window "
-    "(such as an Word file recovery window).\r\n\r\n"
-    "3. Please make sure that when you double-click on a DOC or DOCX file that Word opens normally without any "
-    "interrupting messages.\r\n\r\n"
-    "4. All versions of Word are supported by this software except for the rare Word Starter and Student editions.");
+// What this platform needs, in the structure of the original message; the engine's own reason
+// comes last.
+QString Message(const QString &reason)
+{
+    return QStringLiteral(
+               "Error 842001. A normal instance of LibreOffice Writer could not be created.\r\n\r\n"
+               "1. Please make sure LibreOffice Writer is installed on this computer (Debian package libreoffice-writer: "
+               "sudo apt-get install libreoffice-writer).\r\n\r\n"
+               "2. Please open LibreOffice Writer normally and make sure a blank document opens.\r\n\r\n"
+               "3. Please make sure the document engine folivane-engine is installed beside this program; reinstall "
+               "Folivane if it is missing.\r\n\r\n"
+               "4. The LibreOffice of Debian 12 (version 7.4) is supported. Pages look as intended with the fonts of the "
+               "packages fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-dejavu-core and "
+               "fonts-noto-cjk.\r\n\r\n"
+               "Reason: ")
+        + reason;
+}
 } // namespace
 
 class TestPresenceCheck : public QObject {
     Q_OBJECT
 private slots:
-    // The real program with an engine that cannot start: one message, then it ends before its
-    // window is shown.
+    // The real program with an engine that cannot start: one message, ending with the engine's
+    // reason, then it ends before its window is shown.
     void programEndsWithoutEngine()
     {
         QTemporaryDir dir;
@@ -36,35 +45,55 @@ private slots:
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 1);
-        QCOMPARE(out, QStringLiteral("BOX Folivane 0\n") + kMessage + QStringLiteral("\n<END>\n"));
+        QCOMPARE(out, QStringLiteral("BOX Folivane 0\n")
+                          + Message(QStringLiteral("The document engine (/nonexistent/folivane-engine) is missing; "
+                                                   "reinstall Folivane."))
+                          + QStringLiteral("\n<END>\n"));
     }
 
     void outcomes_data()
     {
-        QTest::addColumn<int>("probe"); // 1 works, 0 fails, -1 throws
-        QTest::addColumn<bool>("ends");
-        QTest::newRow("works") << 1 << false;
-        QTest::newRow("no instance") << 0 << true;
-        QTest::newRow("probe fails outright") << -1 << true;
+        QTest::addColumn<int>("probe"); // 1 works, 0 gives a reason, -1 throws
+        QTest::addColumn<QString>("reason"); // empty: no message
+        QTest::newRow("works") << 1 << QString();
+        QTest::newRow("no instance") << 0 << QStringLiteral("LibreOffice is not installed (no folder /opt/lo).");
+        QTest::newRow("probe fails outright") << -1 << QStringLiteral("no automation");
     }
     void outcomes()
     {
         QFETCH(int, probe);
-        QFETCH(bool, ends);
+        QFETCH(QString, reason);
         testing::ScriptedPrompt prompt;
         int endCalls = 0;
         IsInstalled(
             prompt,
-            [probe] {
+            [probe]() -> std::optional<QString> {
                 if (probe < 0)
                     throw std::runtime_error("no automation");
-                return probe == 1;
+                if (probe == 1)
+                    return std::nullopt;
+                return QStringLiteral("LibreOffice is not installed (no folder /opt/lo).");
             },
             [&] { ++endCalls; });
+        const bool ends = !reason.isEmpty();
         QCOMPARE(endCalls, ends ? 1 : 0);
         QCOMPARE(prompt.asked.size(), ends ? 1 : 0);
-        if (ends)
-            QCOMPARE(prompt.asked[0].text, kMessage);
+        if (ends) {
+            QCOMPARE(prompt.asked[0].text, Message(reason));
+            QCOMPARE(prompt.asked[0].title, QStringLiteral("Folivane"));
+            QCOMPARE(prompt.asked[0].icon, Prompt::Icon::None);
+        }
+    }
+
+    // The reason the real engine gives when LibreOffice is not where it looks.
+    void reasonFromTheEngine()
+    {
+        qputenv("FOLIVANE_OFFICE_PATH", "/nonexistent/libreoffice/program");
+        const std::optional<QString> reason = WhyWordCannotBeDriven();
+        qunsetenv("FOLIVANE_OFFICE_PATH");
+        QVERIFY(reason.has_value());
+        QVERIFY2(reason->contains(QStringLiteral("/nonexistent/libreoffice/program")), qPrintable(*reason));
+        QVERIFY2(reason->contains(QStringLiteral("libreoffice-writer")), qPrintable(*reason));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/is_installed.h"
 #include "filelist/file_list_view.h"
 #include "form_fixture.h"
+#include "support/fixture_documents.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 using namespace folivane;
+using folivane::testing::FixtureDocument;
+using folivane::testing::FixturePageCount;
 using folivane::testing::FormFixture;
 
 namespace {
@@ -40,8 +43,8 @@ private slots:
         QTemporaryDir out;
         f.child<QLineEdit>("Text1")->setText(out.path() + u'/');
         auto *list = f.form->listView();
-        list->addEntry(QStringLiteral(FOLIVANE_CORPUS_DIR "/mammoth__footnotes.docx"));
-        list->addEntry(QStringLiteral(FOLIVANE_CORPUS_DIR "/odftk__a4-hoch-und-quer.odt"));
+        list->addEntry(FixtureDocument(QStringLiteral("letter.docx")));
+        list->addEntry(FixtureDocument(QStringLiteral("mixed-page-sizes.odt")));
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
 
@@ -62,9 +65,11 @@ private slots:
         for (const auto &box : f.prompt.asked)
             dones << box.text;
         QCOMPARE(dones, QStringList{QStringLiteral("Done.")});
-        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
-                 (QStringList{"mammoth__footnotes_1.png", "odftk__a4-hoch-und-quer_1.png",
-                              "odftk__a4-hoch-und-quer_2.png"}));
+        QStringList expected{QStringLiteral("letter_1.png")};
+        for (int page = 1; page <= FixturePageCount(QStringLiteral("mixed-page-sizes.odt")); ++page)
+            expected << QStringLiteral("mixed-page-sizes_%1.png").arg(page);
+        QVERIFY(expected.size() > 2);
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
         QCOMPARE(f.form->pointer(), PointerCode::Default);

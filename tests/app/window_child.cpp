@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     folivane::SettingsStore settings(settingsFile);
     folivane::Form1Environment env = folivane::DefaultEnvironment(prompt, settings);
     env.programFolder = QFileInfo(settingsFile).absolutePath();
-    env.desktopLocation = [] { return QStringLiteral("/home/tester/Desktop"); };
+    env.defaultOutputFolder = [] { return QStringLiteral("/home/tester/Desktop"); };
     env.makeBatchRun = [](folivane::RunHost &host) { return std::make_unique<RunWithoutGuard>(host); };
     folivane::Form1 form(env);
     form.Form_Load();

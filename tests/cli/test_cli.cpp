@@ -1,14 +1,21 @@
 // The command-line converter as a user runs it.
-#include "support/corpus.h"
+#include "support/fixture_documents.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-using folivane::testing::CorpusFile;
+#include <csignal>
+#include <unistd.h>
+
+using folivane::testing::BadInput;
+using folivane::testing::FixtureDocument;
+using folivane::testing::FixturePageCount;
 
 namespace {
 
@@ -18,13 +25,45 @@ struct Run {
     QString err;
 };
 
-Run Cli(const QStringList &arguments)
+Run Cli(const QStringList &arguments, const QString &workingFolder = QString())
 {
     QProcess p;
+    p.setWorkingDirectory(workingFolder);
     p.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
     p.waitForFinished(600000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// One A4 page, a Word 97 document.
+const QString kA4Page = FixtureDocument(QStringLiteral("footnote.doc"));
+
+// Every process below pid, children first found first.
+QList<qint64> Descendants(qint64 pid)
+{
+    QHash<qint64, QList<qint64>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields[1].toLongLong()].push_back(entry.toLongLong());
+    }
+    QList<qint64> found = children.value(pid);
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found += children.value(found[i]);
+    return found;
+}
+
+bool ProcessGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z"; // ended, waiting to be reaped
 }
 
 int CountPngs(const QString &folder, const QString &stem)
@@ -41,12 +80,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("no destination") << QStringList{CorpusFile("poi__footnote.doc")};
-        QTest::newRow("two destinations") << QStringList{"--out", "/tmp", "--beside", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("no destination") << QStringList{kA4Page};
+        QTest::newRow("two destinations") << QStringList{"--out", "/tmp", "--beside", kA4Page};
         QTest::newRow("no documents") << QStringList{"--out", "/tmp"};
-        QTest::newRow("bad dpi") << QStringList{"--dpi", "lots", "--out", "/tmp", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("bad dpi") << QStringList{"--dpi", "lots", "--out", "/tmp", kA4Page};
         QTest::newRow("unknown option") << QStringList{"--frobnicate"};
-        QTest::newRow("bad timeout") << QStringList{"--timeout", "0", "--out", "/tmp", CorpusFile("poi__footnote.doc")};
+        QTest::newRow("bad timeout") << QStringList{"--timeout", "0", "--out", "/tmp", kA4Page};
     }
     void badUsage()
     {
@@ -67,15 +106,18 @@ private slots:
     void mixedBatchGoesOnAfterABadDocument()
     {
         QTemporaryDir out;
-        const Run run = Cli({QStringLiteral("--out"), out.path(), CorpusFile("poi__footnote.doc"),
-                             CorpusFile("tika__testWORD_truncated.docx"), CorpusFile("odftk__a4-hoch-und-quer.odt")});
+        const int mixedPages = FixturePageCount(QStringLiteral("mixed-page-sizes.odt"));
+        QVERIFY(mixedPages > 1);
+        const Run run = Cli({QStringLiteral("--out"), out.path(), kA4Page, BadInput(QStringLiteral("truncated.docx")),
+                             FixtureDocument(QStringLiteral("mixed-page-sizes.odt"))});
         QCOMPARE(run.status, 1);
-        QCOMPARE(CountPngs(out.path(), QStringLiteral("poi__footnote")), 1);
-        QCOMPARE(CountPngs(out.path(), QStringLiteral("odftk__a4-hoch-und-quer")), 2);
-        QCOMPARE(CountPngs(out.path(), QStringLiteral("tika__testWORD_truncated")), 0);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("footnote")), 1);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("mixed-page-sizes")), mixedPages);
+        QCOMPARE(CountPngs(out.path(), QStringLiteral("truncated")), 0);
         QVERIFY2(run.err.contains(QStringLiteral("Application Error: ")), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG at line 128")));
-        QVERIFY(run.err.contains(QStringLiteral("Converted 2 of 3 document(s), 1 failed, 3 page image(s) written.")));
+        const QString summary = QStringLiteral("Converted 2 of 3 document(s), 1 failed, %1 page image(s) written.").arg(1 + mixedPages);
+        QVERIFY2(run.err.contains(summary), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Done.")));
     }
 
@@ -83,7 +125,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString doc = dir.filePath(QStringLiteral("letter.doc"));
-        QFile::copy(CorpusFile("poi__footnote.doc"), doc);
+        QFile::copy(kA4Page, doc);
         const Run run = Cli({QStringLiteral("--beside"), QStringLiteral("--dpi"), QStringLiteral("150"), dir.path()});
         QCOMPARE(run.status, 0);
         const QImage page(dir.filePath(QStringLiteral("letter_1.png")));
@@ -91,13 +133,113 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 1 document(s), 0 failed, 1 page image(s) written.")));
     }
 
+    // Relative names are taken against the current folder, for documents and the output folder.
+    void relativePaths_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expectedFile"); // relative to the current folder; empty: none
+        QTest::addColumn<QString>("expectedText"); // on stderr; %CWD% stands for the current folder
+        QTest::newRow("beside, bare name") << QStringList{"--beside", "x.fodt"} << 0 << "x_1.png" << "%CWD%/x.fodt: 1 page(s)";
+        QTest::newRow("beside, missing document")
+            << QStringList{"--beside", "missing.fodt"} << 1 << "" << "%CWD%/missing.fodt: FAILED";
+        QTest::newRow("relative output folder")
+            << QStringList{"--out", "out", "x.fodt"} << 0 << "out/x_1.png" << "Images are in %CWD%/out";
+    }
+    void relativePaths()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, expectedFile);
+        QFETCH(QString, expectedText);
+        QTemporaryDir dir;
+        const QString cwd = QFileInfo(dir.path()).canonicalFilePath();
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"), dir.filePath(QStringLiteral("x.fodt"))));
+        const Run run = Cli(arguments, cwd);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(expectedText.replace(QStringLiteral("%CWD%"), cwd)), qPrintable(run.err));
+        if (!expectedFile.isEmpty())
+            QVERIFY2(QFile::exists(dir.filePath(expectedFile)), qPrintable(expectedFile));
+    }
+
+    void sameNameTwiceInOneRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")) && QDir(dir.path()).mkpath(QStringLiteral("b")));
+        const QString first = dir.filePath(QStringLiteral("a/dup.fodt"));
+        const QString later = dir.filePath(QStringLiteral("b/dup.fodt"));
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/two_pages.fodt"), first));
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"), later));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run run = Cli({QStringLiteral("--out"), out, first, later});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(later + QStringLiteral(" was not converted")), qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 2 document(s), 1 failed, 2 page image(s) written.")));
+        QCOMPARE(CountPngs(out, QStringLiteral("dup")), 2);
+        QCOMPARE(QImage(out + QStringLiteral("/dup_1.png")).size(), QSize(397, 559)); // the first document's A6 page
+    }
+
+    // Ctrl-C or SIGTERM in the middle of a document: the run ends as closing the window ends it.
+    void interruptedRun_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("wholeGroup"); // as a terminal's Ctrl-C reaches every process of the job
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SIGINT") << int(SIGINT) << false << 130 << "SIGINT";
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false << 143 << "SIGTERM";
+        QTest::newRow("Ctrl-C to the process group") << int(SIGINT) << true << 130 << "SIGINT";
+    }
+    void interruptedRun()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, wholeGroup);
+        QFETCH(int, status);
+        QFETCH(QString, name);
+        const QString document = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/long_document.fodt");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QProcess cli;
+        if (wholeGroup)
+            cli.setChildProcessModifier([] { ::setpgid(0, 0); });
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), {QStringLiteral("--out"), out, document});
+        QVERIFY(cli.waitForStarted());
+        const qint64 pid = cli.processId();
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(out + QStringLiteral("/long_document_3.png")) || cli.state() == QProcess::NotRunning,
+                                  "no page appeared", 120000);
+        QVERIFY2(cli.state() == QProcess::Running, "the run ended before it could be interrupted");
+        const QList<qint64> workers = Descendants(pid);
+        QVERIFY2(!workers.isEmpty(), "the run has no engine worker");
+        ::kill(wholeGroup ? -pid : pid, signalNumber);
+
+        if (!cli.waitForFinished(60000)) {
+            cli.kill();
+            QFAIL("the command line did not end after the signal");
+        }
+        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), status);
+        QVERIFY2(err.contains(QStringLiteral("interrupted by %1 while converting %2.").arg(name, document)), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Done.")) && !err.contains(QStringLiteral("Application Error")), qPrintable(err));
+        for (qint64 worker : workers)
+            QTRY_VERIFY2_WITH_TIMEOUT(ProcessGone(worker), qPrintable(QString::number(worker)), 10000);
+
+        // Only complete pages remain, no hidden temporary file.
+        const QStringList files = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QVERIFY(files.size() >= 3 && files.size() < 400);
+        for (const QString &file : files) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^long_document_\\d+\\.png$")).match(file).hasMatch(), qPrintable(file));
+            QVERIFY2(!QImage(out + u'/' + file).isNull(), qPrintable(file));
+        }
+    }
+
     void createsTheOutputFolder()
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("new/deeper"));
-        const Run run = Cli({QStringLiteral("--out"), out, CorpusFile("poi__footnote.doc")});
+        const Run run = Cli({QStringLiteral("--out"), out, kA4Page});
         QCOMPARE(run.status, 0);
-        QCOMPARE(CountPngs(out, QStringLiteral("poi__footnote")), 1);
+        QCOMPARE(CountPngs(out, QStringLiteral("footnote")), 1);
     }
 };
 

@@ -2,6 +2,7 @@
 // exactly as many images as LibreOffice's own PDF export has pages, the broken ones fail without
 // costing the others.
 #include "support/corpus.h"
+#include "support/corpus_reference.h"
 
 #include <QDir>
 #include <QProcess>
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliCorpus)
+FOLIVANE_CORPUS_TEST_MAIN(TestCliCorpus)
 #include "test_cli_corpus.moc"

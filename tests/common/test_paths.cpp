@@ -58,6 +58,29 @@ private slots:
         QCOMPARE(NormalizeSlashes(in), out);
     }
 
+    void absolutePath_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out"); // %CWD% stands for the current folder
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("absolute stays") << "/a/b.doc" << "/a/b.doc";
+        QTest::newRow("bare name") << "x.doc" << "%CWD%/x.doc";
+        QTest::newRow("subfolder") << "sub/x.doc" << "%CWD%/sub/x.doc";
+        QTest::newRow("parent left to the file system") << "../x.doc" << "%CWD%/../x.doc";
+    }
+    void absolutePath()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QString absolute = AbsolutePath(in);
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(previous);
+        QCOMPARE(absolute, QString(out).replace(QStringLiteral("%CWD%"), cwd));
+    }
+
     void existenceTests()
     {
         QTemporaryDir dir;

@@ -1,7 +1,25 @@
 #include "common/settings_store.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+void WriteIni(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray ReadIni(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 using namespace folivane;
 
@@ -47,6 +65,60 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(std::exception, SettingsStore::ToBoolean(text));
         else
             QCOMPARE(SettingsStore::ToBoolean(text), expected == 1);
+    }
+
+    // A settings file as earlier versions wrote it reads through the declared settings.
+    void earlierFilesStillRead()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Tarvel.ini"));
+        WriteIni(ini, "[Folivane]\nOption1=False\nOption2=True\nText1=/home/ada/Pictures/Pages/\n"
+                      "LastFolder=/home/ada/Documents\nLastFolderDot=/home/ada/Pictures/Pages\nExtension=docx\n");
+        const SettingsStore store(ini);
+        QCOMPARE(store.get(settings::kSaveToFolder), false);
+        QCOMPARE(store.get(settings::kSaveBesideSource), true);
+        QCOMPARE(store.get(settings::kOutputFolder), QStringLiteral("/home/ada/Pictures/Pages/"));
+        QCOMPARE(store.get(settings::kLastAddedFolder), QStringLiteral("/home/ada/Documents"));
+        QCOMPARE(store.get(settings::kLastOutputFolder), QStringLiteral("/home/ada/Pictures/Pages"));
+        QCOMPARE(store.get(settings::kAddFolderExtension), QStringLiteral("docx"));
+        QCOMPARE(store.get(settings::kSampleRecord), QString());
+    }
+
+    // Absent keys read as their declared defaults; nothing is written by reading.
+    void declaredDefaults()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Tarvel.ini"));
+        const SettingsStore store(ini);
+        QCOMPARE(store.get(settings::kSaveToFolder), true);
+        QCOMPARE(store.get(settings::kSaveBesideSource), false);
+        QCOMPARE(store.get(settings::kAddFolderExtension), QStringLiteral("doc"));
+        QCOMPARE(store.get(settings::kLastAddedFolder), QString());
+        QCOMPARE(store.stored(settings::kOutputFolder), std::nullopt);
+        QCOMPARE(store.get(settings::kOutputFolder), DefaultOutputFolderText());
+        QVERIFY(!QFile::exists(ini));
+    }
+
+    // What the declared settings write is what earlier versions wrote.
+    void writesTheSameText()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Tarvel.ini"));
+        SettingsStore store(ini);
+        store.set(settings::kSaveToFolder, true);
+        store.set(settings::kSaveBesideSource, false);
+        store.set(settings::kOutputFolder, QStringLiteral("/srv/out put/"));
+        QCOMPARE(ReadIni(ini), QByteArray("[Folivane]\nOption1=True\nOption2=False\nText1=/srv/out put/\n"));
+    }
+
+    void storedWordIsNotABoolean()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Tarvel.ini"));
+        WriteIni(ini, "[Folivane]\nOption1=1\nOption2=Maybe\n");
+        const SettingsStore store(ini);
+        QCOMPARE(store.get(settings::kSaveToFolder), true);
+        QVERIFY_THROWS_EXCEPTION(std::exception, store.get(settings::kSaveBesideSource));
     }
 };
 

@@ -14,7 +14,7 @@ using folivane::testing::FakeRunHost;
 namespace {
 
 const QString kQuestion = QStringLiteral(
-    "Word may be open. It is recommended that you close Word first. Use Ctrl+Alt+Del > Task Manager > WINWORD.EXE if "
+    "Word may be open. It is recommended that you close Word first. Close LibreOffice (the process soffice.bin) if "
     "necessary.\r\n\r\nWould you like to proceed anyway?");
 
 // A process of this user named like the word processor's main binary, for the lookup to find.

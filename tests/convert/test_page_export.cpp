@@ -2,7 +2,7 @@
 #include "common/error_report.h"
 #include "convert/page_export.h"
 #include "convert/word.h"
-#include "support/corpus.h"
+#include "support/fixture_documents.h"
 #include "support/fake_run_host.h"
 
 #include <QCryptographicHash>
@@ -13,14 +13,15 @@
 #include <QTest>
 
 using namespace folivane;
-using folivane::testing::CorpusFile;
+using folivane::testing::BadInput;
+using folivane::testing::FixtureDocument;
 using folivane::testing::FakeRunHost;
 
 namespace {
 
-const QString kOnePage = QStringLiteral("mammoth__footnotes.docx");
-const QString kThreeLandscapePages = QStringLiteral("poi__60329.docx");
-const QString kTruncated = QStringLiteral("tika__testWORD_truncated.docx");
+const QString kOnePage = FixtureDocument(QStringLiteral("letter.docx"));
+const QString kThreeLandscapePages = FixtureDocument(QStringLiteral("landscape-tables.docx"));
+const QString kTruncated = BadInput(QStringLiteral("truncated.docx"));
 
 QStringList Pngs(const QString &folder)
 {
@@ -29,11 +30,11 @@ QStringList Pngs(const QString &folder)
     return names;
 }
 
-QString Copy(const QString &corpusName, const QString &target)
+QString Copy(const QString &source, const QString &target)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(target);
-    QFile::copy(CorpusFile(corpusName), target);
+    QFile::copy(source, target);
     return target;
 }
 
@@ -56,15 +57,15 @@ private slots:
         QTemporaryDir out;
         FakeRunHost host;
         host.folder = out.path();
-        const QString source = CorpusFile(kOnePage);
+        const QString source = kOnePage;
         const QByteArray before = Sha(source);
         const ExportResult result = SaveDocAsPNG(host, source);
         QCOMPARE(host.scripted.errorReports(), QStringList());
         QCOMPARE(result.pagesWritten, 1);
-        QCOMPARE(Pngs(out.path()), QStringList{QStringLiteral("mammoth__footnotes_1.png")});
-        QCOMPARE(host.captions.last(), QStringLiteral("Processing: mammoth__footnotes.docx (Page 1 of 1)"));
+        QCOMPARE(Pngs(out.path()), QStringList{QStringLiteral("letter_1.png")});
+        QCOMPARE(host.captions.last(), QStringLiteral("Processing: letter.docx (Page 1 of 1)"));
         QCOMPARE(host.current, PointerCode::Hourglass); // the run resets it after the last document
-        const QImage page(out.filePath(QStringLiteral("mammoth__footnotes_1.png")));
+        const QImage page(out.filePath(QStringLiteral("letter_1.png")));
         QVERIFY(page.width() > 700 && page.height() > page.width());
         QCOMPARE(Sha(source), before); // the source document is never written
     }
@@ -74,13 +75,13 @@ private slots:
         QTemporaryDir out;
         FakeRunHost host;
         host.folder = out.path() + QStringLiteral("/"); // a trailing separator gives no doubled one
-        const ExportResult result = SaveDocAsPNG(host, CorpusFile(kThreeLandscapePages));
+        const ExportResult result = SaveDocAsPNG(host, kThreeLandscapePages);
         QCOMPARE(host.scripted.errorReports(), QStringList());
         QCOMPARE(result.pagesWritten, 3);
-        QCOMPARE(Pngs(out.path()), (QStringList{"poi__60329_1.png", "poi__60329_2.png", "poi__60329_3.png"}));
-        QCOMPARE(host.captions,
-                 (QStringList{"Processing: poi__60329.docx (Page 1 of 3)", "Processing: poi__60329.docx (Page 2 of 3)",
-                              "Processing: poi__60329.docx (Page 3 of 3)"}));
+        QCOMPARE(Pngs(out.path()), (QStringList{"landscape-tables_1.png", "landscape-tables_2.png", "landscape-tables_3.png"}));
+        QCOMPARE(host.captions, (QStringList{"Processing: landscape-tables.docx (Page 1 of 3)",
+                                             "Processing: landscape-tables.docx (Page 2 of 3)",
+                                             "Processing: landscape-tables.docx (Page 3 of 3)"}));
         QList<QImage> pages;
         for (const QString &name : Pngs(out.path()))
             pages << QImage(out.filePath(name)).convertToFormat(QImage::Format_RGB888);
@@ -119,6 +120,43 @@ private slots:
         QVERIFY2(QFile::exists(produced), qPrintable(produced));
     }
 
+    // A relative document path is taken against the current folder, also for "beside the source",
+    // where its folder part is empty.
+    void relativeDocumentPaths_data()
+    {
+        QTest::addColumn<QString>("document"); // as given, relative to the current folder
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QString>("expected"); // relative to the current folder
+        QTest::newRow("bare name, beside") << "fv_relative.fodt" << true << "fv_relative_1.png";
+        QTest::newRow("in a subfolder, beside") << "sub/fv_relative.fodt" << true << "sub/fv_relative_1.png";
+        QTest::newRow("dot folder, beside") << "./fv_relative.fodt" << true << "fv_relative_1.png";
+        QTest::newRow("bare name, output folder") << "fv_relative.fodt" << false << "out/fv_relative_1.png";
+    }
+    void relativeDocumentPaths()
+    {
+        QFETCH(QString, document);
+        QFETCH(bool, beside);
+        QFETCH(QString, expected);
+        QTemporaryDir work;
+        QVERIFY(QDir(work.path()).mkpath(QStringLiteral("out")));
+        QDir().mkpath(QFileInfo(work.filePath(document)).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"), work.filePath(document)));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        FakeRunHost host;
+        host.option1 = !beside;
+        host.option2 = beside;
+        host.folder = work.filePath(QStringLiteral("out"));
+        const ExportResult result = SaveDocAsPNG(host, document);
+        QDir::setCurrent(previous);
+        QCOMPARE(host.scripted.errorReports(), QStringList());
+        QCOMPARE(result.pagesWritten, 1);
+        QVERIFY2(QFile::exists(work.filePath(expected)), qPrintable(expected));
+        const QFileInfo reported(host.finished.last().path);
+        QVERIFY2(reported.isAbsolute(), qPrintable(reported.filePath()));
+        QCOMPARE(reported.canonicalFilePath(), QFileInfo(work.filePath(document)).canonicalFilePath());
+    }
+
     void badDocumentIsReportedAndLeavesNoOldImage()
     {
         QTemporaryDir dir;
@@ -142,7 +180,7 @@ private slots:
         // The engine is still usable for the next document.
         FakeRunHost next;
         next.folder = dir.path();
-        QCOMPARE(SaveDocAsPNG(next, CorpusFile(kOnePage)).pagesWritten, 1);
+        QCOMPARE(SaveDocAsPNG(next, kOnePage).pagesWritten, 1);
         QCOMPARE(next.scripted.errorReports(), QStringList());
     }
 
@@ -151,7 +189,7 @@ private slots:
         QTemporaryDir dir;
         FakeRunHost host;
         host.folder = dir.filePath(QStringLiteral("not-there"));
-        const ExportResult result = SaveDocAsPNG(host, CorpusFile(kOnePage));
+        const ExportResult result = SaveDocAsPNG(host, kOnePage);
         const QStringList reports = host.scripted.errorReports();
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("Cannot write")), qPrintable(reports[0]));

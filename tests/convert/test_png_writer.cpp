@@ -7,10 +7,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace folivane;
+
+// Every change of the file-creation mask lingers a moment before the caller goes on, so that code
+// which reads the mask by setting it and setting it back is seen racing with other threads.
+extern "C" mode_t umask(mode_t mask)
+{
+    const auto previous = static_cast<mode_t>(::syscall(SYS_umask, mask));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return previous;
+}
 
 namespace {
 
@@ -27,6 +43,25 @@ QImage Page(int w, int h)
 QStringList Leftovers(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The process's file-creation mask as the kernel shows it; reading it this way changes nothing.
+int ShownUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("Umask:"))
+            return line.mid(6).trimmed().toInt(nullptr, 8);
+    return -1;
+}
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
 }
 
 } // namespace
@@ -104,6 +139,81 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Failure, WritePngAtomically(Page(10, 10), dir.filePath(QStringLiteral("S_1.png"))));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(Leftovers(dir.path()).isEmpty());
+    }
+
+    // A name the file system accepts must work whatever its length; one byte more fails cleanly.
+    void longFinalNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        const QString suffix = QStringLiteral("_1.png");
+        QTest::newRow("249 bytes") << QString(249 - 6, u'a') + suffix << true;
+        QTest::newRow("250 bytes") << QString(250 - 6, u'b') + suffix << true;
+        QTest::newRow("255 bytes") << QString(255 - 6, u'c') + suffix << true;
+        QTest::newRow("255 bytes, two-byte letters") << QString(124, QChar(0xE9)) + QStringLiteral("d") + suffix << true;
+        QTest::newRow("256 bytes") << QString(256 - 6, u'e') + suffix << false;
+    }
+    void longFinalNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        try {
+            WritePngAtomically(Page(10, 10), path);
+            QVERIFY2(fits, "a name longer than the file system allows was written");
+            QCOMPARE(QImage(path).size(), QSize(10, 10));
+            QCOMPARE(Leftovers(dir.path()), QStringList{name});
+        } catch (const Failure &f) {
+            QVERIFY2(!fits, qPrintable(f.description()));
+            QVERIFY2(f.description().contains(QStringLiteral("Cannot write")), qPrintable(f.description()));
+            QCOMPARE(Leftovers(dir.path()), QStringList());
+        }
+    }
+
+    // Page files are written on several threads while other threads create files of their own:
+    // every page gets the permissions of a new file, and the process's mask never changes.
+    void parallelWritesLeaveTheFileMaskAlone()
+    {
+        if (ShownUmask() < 0)
+            QSKIP("the kernel does not show the file-creation mask");
+        const mode_t previous = ::umask(027);
+        QTemporaryDir dir;
+        std::atomic<bool> stop = false;
+        std::atomic<int> maskChanges = 0;
+        std::atomic<int> otherFilesBadMode = 0;
+        std::thread watcher([&] {
+            const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other")));
+            while (!stop) {
+                if (ShownUmask() != 027)
+                    ++maskChanges;
+                const int fd = ::open(other.constData(), O_CREAT | O_EXCL | O_WRONLY, 0666);
+                struct stat st {};
+                if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0640)
+                    ++otherFilesBadMode;
+                ::close(fd);
+                ::unlink(other.constData());
+            }
+        });
+        const QImage tiny = Page(2, 2);
+        const int pages = 2000;
+        {
+            PageWriter writer;
+            for (int n = 1; n <= pages; ++n)
+                writer.submit(tiny, dir.filePath(QStringLiteral("S_%1.png").arg(n)));
+            QVERIFY(writer.finish().isEmpty());
+            QCOMPARE(writer.written(), pages);
+        }
+        stop = true;
+        watcher.join();
+        const mode_t after = ::umask(previous);
+        QCOMPARE(after, mode_t(027));
+        QCOMPARE(maskChanges.load(), 0);
+        QCOMPARE(otherFilesBadMode.load(), 0);
+        for (int n = 1; n <= pages; ++n) {
+            const QString path = dir.filePath(QStringLiteral("S_%1.png").arg(n));
+            QVERIFY2(ModeOf(path) == 0640, qPrintable(QStringLiteral("%1: %2").arg(path).arg(ModeOf(path), 0, 8)));
+        }
     }
 
     void pageWriterWritesAllAndReportsFailuresInOrder()

@@ -1,17 +1,19 @@
-// The automation object model against the real document engine (LibreOffice through our worker).
+// The automation object model against the real document engine (LibreOffice through our worker),
+// on the tests' own documents.
 #include "common/failure.h"
 #include "convert/clipboard.h"
 #include "convert/cut_pages.h"
 #include "convert/word.h"
 #include "convert/word_testing.h"
-#include "support/corpus.h"
+#include "engine_checks.h"
+#include "support/fixture_documents.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,32 +21,20 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <functional>
 
 using namespace folivane;
 using namespace folivane::word;
-using folivane::testing::CorpusFile;
+using folivane::testing::BadInput;
+using folivane::testing::CutAllPages;
+using folivane::testing::FailureOf;
+using folivane::testing::FixtureDocument;
+using folivane::testing::LooksAlike;
+using folivane::testing::Sha;
 
 namespace {
 
 const QString kFixture = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt");
-
-QByteArray Sha(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-QString FailureOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Failure &f) {
-        return f.description();
-    }
-    return {};
-}
+const QString kThreeLandscapePages = FixtureDocument(QStringLiteral("landscape-tables.docx"));
 
 // Worker processes whose parent is this test.
 int ChildEngines()
@@ -66,73 +56,9 @@ int ChildEngines()
     return n;
 }
 
-// Mean absolute difference per channel (0..255) and the share of pixels that differ by more
-// than 96 in some channel.
-struct Difference {
-    double mean = 255;
-    double share = 1;
-};
-
-// Two renderers place a page's content up to a pixel or two apart and smooth glyph edges
-// differently (hinting, anti-aliasing), so pages are compared in grey, as averages of 4 x 4
-// pixel cells, at the best offset of up to one cell: what counts is where ink lies on the page.
-Difference Compare(const QImage &a, const QImage &b)
-{
-    constexpr int kCell = 4;
-    auto cells = [](const QImage &image) {
-        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-        QImage out(grey.width() / kCell, grey.height() / kCell, QImage::Format_Grayscale8);
-        for (int y = 0; y < out.height(); ++y) {
-            uchar *o = out.scanLine(y);
-            for (int x = 0; x < out.width(); ++x) {
-                int sum = 0;
-                for (int j = 0; j < kCell; ++j) {
-                    const uchar *row = grey.constScanLine(kCell * y + j) + kCell * x;
-                    for (int i = 0; i < kCell; ++i)
-                        sum += row[i];
-                }
-                o[x] = static_cast<uchar>((sum + kCell * kCell / 2) / (kCell * kCell));
-            }
-        }
-        return out;
-    };
-    const QImage p = cells(a);
-    const QImage q = cells(b);
-    const int w = std::min(p.width(), q.width()) - 2;
-    const int h = std::min(p.height(), q.height()) - 2;
-    Difference best;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            double sum = 0;
-            qint64 far = 0;
-            for (int y = 1; y < h; ++y) {
-                const uchar *pr = p.constScanLine(y);
-                const uchar *qr = q.constScanLine(y + dy);
-                for (int x = 1; x < w; ++x) {
-                    const int d = std::abs(pr[x] - qr[x + dx]);
-                    sum += d;
-                    far += d > 96;
-                }
-            }
-            const double n = double(w - 1) * (h - 1);
-            if (sum / n < best.mean)
-                best = {sum / n, far / n};
-        }
-    }
-    return best;
-}
-
-// Opens the document and takes it apart page by page, as the page export does.
-QList<QImage> CutAllPages(Application &app, const QString &path, int *pageCount = nullptr)
-{
-    app.Documents().Open(path);
-    app.ActiveDocument().Repaginate();
-    if (pageCount)
-        *pageCount = app.ActiveDocument().BuiltInDocumentProperties(wdPropertyPages);
-    const std::vector<QImage> pictures = CutEveryPagePicture(app);
-    app.ActiveDocument().Close(wdDoNotSaveChanges);
-    return QList<QImage>(pictures.begin(), pictures.end());
-}
+// Documents whose pages are counted but not rendered here: one page too big for a picture, and
+// one long enough that cutting it page by page would only slow the suite down.
+const QSet<QString> kCountOnly{QStringLiteral("huge-page.odt"), QStringLiteral("many-pages.odt")};
 
 } // namespace
 
@@ -163,26 +89,32 @@ private slots:
         app->quit();
     }
 
-    void corpus_data()
+    void fixtureDocuments_data()
     {
-        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<int>("printedPages");
-        const auto reference = folivane::testing::ReferencePages();
-        QVERIFY2(!reference.isEmpty(), "the corpus reference was not made");
-        for (const auto &entry : folivane::testing::CorpusEntries())
-            if (!entry.badInput && reference.contains(entry.file))
-                QTest::newRow(qPrintable(entry.file)) << entry.file << reference.value(entry.file);
+        const auto rows = folivane::testing::FixturePageCounts();
+        QVERIFY2(rows.size() > 10, "tests/fixtures/pages.tsv is missing or short");
+        for (const auto &row : rows)
+            QTest::newRow(qPrintable(row.name)) << row.name << row.pages;
     }
 
-    // Every convertible document: as many pages as LibreOffice's own PDF export of it has on this
-    // machine, one picture per page at 96 dpi, the file on disk untouched.
-    void corpus()
+    // Every document of our own: as many pages as LibreOffice's own PDF export of it had, one
+    // picture per page at 96 dpi, the file on disk untouched.
+    void fixtureDocuments()
     {
-        QFETCH(QString, file);
+        QFETCH(QString, name);
         QFETCH(int, printedPages);
-        const QString path = CorpusFile(file);
+        const QString path = FixtureDocument(name);
         const QByteArray before = Sha(path);
         auto app = CreateApplication();
+        if (kCountOnly.contains(name)) {
+            app->Documents().Open(path);
+            app->ActiveDocument().Repaginate();
+            QCOMPARE(app->ActiveDocument().BuiltInDocumentProperties(wdPropertyPages), printedPages);
+            app->quit();
+            return;
+        }
         int pages = 0;
         const QList<QImage> pictures = CutAllPages(*app, path, &pages);
         app->quit();
@@ -194,6 +126,43 @@ private slots:
             QCOMPARE(p.format(), QImage::Format_RGB888);
             QVERIFY(p.width() > 300 && p.height() > 300);
         }
+    }
+
+    void pagesWithoutNegativeIndents_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("printedPages");
+        QTest::addColumn<int>("unindentedPages");
+        int rows = 0;
+        for (const auto &row : folivane::testing::FixturePageCounts()) {
+            if (row.unindentedPages != row.pages) {
+                QTest::newRow(qPrintable(row.name)) << row.name << row.pages << row.unindentedPages;
+                ++rows;
+            }
+        }
+        QVERIFY2(rows >= 2, "pages.tsv lists no documents that grow and shrink without their negative indents");
+    }
+
+    // Documents that grow and shrink when the page export sets their negative indents to 0: the
+    // engine's page count follows, as LibreOffice prints the document without them.
+    void pagesWithoutNegativeIndents()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, printedPages);
+        QFETCH(int, unindentedPages);
+        auto app = CreateApplication();
+        app->Documents().Open(FixtureDocument(name));
+        app->ActiveDocument().Repaginate();
+        QCOMPARE(app->ActiveDocument().BuiltInDocumentProperties(wdPropertyPages), printedPages);
+        for (WordParagraph &p : app->ActiveDocument().Paragraphs()) {
+            if (p.LeftIndent() < 0)
+                p.SetLeftIndent(app->CentimetersToPoints(0));
+            if (p.RightIndent() < 0)
+                p.SetRightIndent(app->CentimetersToPoints(0));
+        }
+        app->ActiveDocument().Repaginate();
+        QCOMPARE(app->ActiveDocument().BuiltInDocumentProperties(wdPropertyPages), unindentedPages);
+        app->quit();
     }
 
     void usLetterPageIs816By1056AtDefaultResolution()
@@ -209,51 +178,24 @@ private slots:
     void renderingMatchesThePrintedPage_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("landscape letter, tables, header") << QStringLiteral("poi__60329.docx");
-        QTest::newRow("A5, Chinese") << QStringLiteral("oxsdk__A5.docx");
-        QTest::newRow("footnotes") << QStringLiteral("mammoth__footnotes.docx");
+        QTest::newRow("landscape letter, tables, header") << kThreeLandscapePages;
+        QTest::newRow("Japanese") << QStringLiteral(FOLIVANE_SAMPLE_DOCUMENTS_DIR "/japanese-notice.docx");
+        QTest::newRow("vertical Japanese") << FixtureDocument(QStringLiteral("vertical-japanese.docx"));
+        QTest::newRow("footnote, Word 97") << FixtureDocument(QStringLiteral("footnote.doc"));
+        QTest::newRow("picture") << FixtureDocument(QStringLiteral("picture.docx"));
+        QTest::newRow("table, rich text") << FixtureDocument(QStringLiteral("table.rtf"));
         QTest::newRow("negative indents and a table") << kFixture;
     }
     void renderingMatchesThePrintedPage()
     {
         QFETCH(QString, file);
-        const QString path = file.startsWith(u'/') ? file : CorpusFile(file);
-        QTemporaryDir dir;
-        QProcess soffice;
-        soffice.start(QStringLiteral("soffice"),
-                      {QStringLiteral("-env:UserInstallation=file://") + dir.path() + QStringLiteral("/profile"),
-                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                       QStringLiteral("--outdir"), dir.path(), path});
-        QVERIFY(soffice.waitForFinished(180000));
-        const QString pdf = dir.path() + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".pdf");
-        QVERIFY2(QFile::exists(pdf), "LibreOffice's own PDF export failed");
-        QVERIFY(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"),
-                                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                             QStringLiteral("1"), QStringLiteral("-png"), pdf,
-                                                             dir.path() + QStringLiteral("/printed")}) == 0);
-        const QStringList printed = QDir(dir.path()).entryList({QStringLiteral("printed*.png")});
-        QCOMPARE(printed.size(), 1);
-        const QImage reference(dir.path() + u'/' + printed.front());
-
-        auto app = CreateApplication();
-        app->Documents().Open(path);
-        app->ActiveDocument().Repaginate();
-        const int pages = app->ActiveDocument().BuiltInDocumentProperties(wdPropertyPages);
-        if (pages > 1) {
-            app->Selection().GoTo(wdGoToPage, wdGoToNext, 2);
-            app->Selection().MoveUp(wdLine, 200, wdExtend);
-        } else {
-            app->Selection().EndKey(wdStory, wdExtend);
-        }
-        app->Selection().Cut();
-        const QImage ours = GetClipboardPicture(*app, 0);
-        app->quit();
-
-        QVERIFY(std::abs(ours.width() - reference.width()) <= 1 && std::abs(ours.height() - reference.height()) <= 1);
-        const Difference d = Compare(ours, reference);
-        qInfo("%s: mean difference %.2f, %.2f%% of pixels far apart", qPrintable(file), d.mean, d.share * 100);
-        QVERIFY2(d.mean < 6.0, qPrintable(QString::number(d.mean)));
-        QVERIFY2(d.share < 0.005, qPrintable(QString::number(d.share)));
+        folivane::testing::Difference d;
+        folivane::testing::CompareFirstPageWithPrint(file, &d);
+        if (QTest::currentTestFailed())
+            return;
+        // Of a page set vertically, only the first columns come out.
+        QEXPECT_FAIL("vertical Japanese", "the engine leaves out part of a page in vertical writing", Abort);
+        QVERIFY2(LooksAlike(d), qPrintable(QStringLiteral("mean difference %1, share far apart %2").arg(d.mean).arg(d.share)));
     }
 
     // Negative indents, in the body and in a table cell, really go, and the page shows it.
@@ -311,7 +253,7 @@ private slots:
     void selectionIsPageGranular()
     {
         auto app = CreateApplication();
-        app->Documents().Open(CorpusFile(QStringLiteral("poi__60329.docx")));
+        app->Documents().Open(kThreeLandscapePages);
         app->ActiveDocument().Repaginate();
         QCOMPARE(app->ActiveDocument().BuiltInDocumentProperties(wdPropertyPages), 3);
         QVERIFY(app->Selection().Text().isEmpty()); // an insertion point
@@ -349,7 +291,7 @@ private slots:
     void severalPagesMakeOnePictureOneUnderAnother()
     {
         auto app = CreateApplication();
-        app->Documents().Open(CorpusFile(QStringLiteral("poi__60329.docx")));
+        app->Documents().Open(kThreeLandscapePages);
         app->Selection().EndKey(wdStory, wdExtend);
         app->Selection().Cut();
         QCOMPARE(GetClipboardPicture(*app, 0).size(), QSize(1056, 3 * 816));
@@ -373,33 +315,19 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zero bytes") << CorpusFile(QStringLiteral("rtfpipe__RtfParserTest_fail_4.rtf")) << QStringLiteral("empty");
-        QTest::newRow("truncated") << CorpusFile(QStringLiteral("tika__testWORD_truncated.docx")) << QStringLiteral("not a word-processor document");
-        QTest::newRow("plain text named .odt") << CorpusFile(QStringLiteral("tika__testODTnotaZipFile.odt")) << QStringLiteral("not a word-processor document");
-        QTest::newRow("theme package named .docx") << CorpusFile(QStringLiteral("poi__stress025.docx")) << QStringLiteral("not a word-processor document");
-        QTest::newRow("encrypted .docx") << CorpusFile(QStringLiteral("msoffcrypto__example_password.docx")) << QStringLiteral("password-protected");
-        QTest::newRow("encrypted .doc") << CorpusFile(QStringLiteral("msoffcrypto__rc4cryptoapi_password.doc")) << QStringLiteral("password-protected");
+        QTest::newRow("zero bytes") << BadInput(QStringLiteral("zero-bytes.docx")) << QStringLiteral("empty");
+        QTest::newRow("truncated") << BadInput(QStringLiteral("truncated.docx")) << QStringLiteral("not a word-processor document");
+        QTest::newRow("plain text named .odt") << BadInput(QStringLiteral("plain-text.odt")) << QStringLiteral("not a word-processor document");
+        QTest::newRow("random bytes named .docx") << BadInput(QStringLiteral("random-bytes.docx")) << QStringLiteral("not");
+        QTest::newRow("password-protected .odt") << BadInput(QStringLiteral("password.odt")) << QStringLiteral("The document is password-protected.");
+        QTest::newRow("password-protected .doc") << BadInput(QStringLiteral("password.doc")) << QStringLiteral("The document is password-protected.");
         QTest::newRow("missing") << QStringLiteral("/nonexistent/folder/report.doc") << QStringLiteral("does not exist");
-        QTest::newRow("random bytes named .docx") << QStringLiteral("random.docx") << QStringLiteral("not");
-        QTest::newRow("a folder") << QDir::tempPath() << QStringLiteral("folder");
+        QTest::newRow("a folder named like a document") << BadInput(QStringLiteral("folder.docx")) << QStringLiteral("folder");
     }
     void badInputsFailTheOpen()
     {
         QFETCH(QString, file);
         QFETCH(QString, expected);
-        QTemporaryDir dir;
-        if (file == QStringLiteral("random.docx")) {
-            file = dir.filePath(file);
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QByteArray noise(20000, '\0');
-            quint32 x = 12345;
-            for (auto &c : noise) {
-                x = x * 1664525u + 1013904223u;
-                c = static_cast<char>(x >> 24);
-            }
-            f.write(noise);
-        }
         auto app = CreateApplication();
         const QString why = FailureOf([&] { app->Documents().Open(file); });
         QVERIFY2(why.contains(expected), qPrintable(why));
@@ -447,7 +375,19 @@ private slots:
     {
         EngineOptions options = CurrentEngineOptions();
         const EngineOptions saved = options;
-        options.requestTimeoutSeconds = 3;
+        // A short limit, yet one that a worker's start and first document keep on this machine
+        // however busy it is at the moment.
+        ShutdownEngines();
+        QElapsedTimer startAndOpen;
+        startAndOpen.start();
+        {
+            auto probe = CreateApplication();
+            probe->Documents().Open(kFixture);
+            probe->ActiveDocument().Close(wdDoNotSaveChanges);
+            probe->quit();
+        }
+        const int limit = std::max<int>(3, static_cast<int>(2 * startAndOpen.elapsed() / 1000) + 1);
+        options.requestTimeoutSeconds = limit;
         SetEngineOptions(options);
         ShutdownEngines(); // a worker started with the short limit
         auto app = CreateApplication();
@@ -459,7 +399,7 @@ private slots:
         const QString why = FailureOf([&] { app->ActiveDocument().Repaginate(); });
         const qint64 took = t.elapsed();
         QVERIFY2(why.contains(QStringLiteral("stopped responding")), qPrintable(why));
-        QVERIFY(took >= 2900 && took < 6000);
+        QVERIFY2(took >= limit * 1000 - 100 && took < limit * 1000 + 3000, qPrintable(QStringLiteral("%1 ms for a limit of %2 s").arg(took).arg(limit)));
         QVERIFY(::kill(static_cast<pid_t>(pid), 0) != 0); // it is gone
         // The same application stays failed; the next document gets a new worker.
         QVERIFY(!FailureOf([&] { app->ActiveDocument().Repaginate(); }).isEmpty());

@@ -187,6 +187,49 @@ private slots:
         QCOMPARE(f.entries(), QStringList{f.sample("a.docx")});
     }
 
+    // Yes with nothing on the desktop to show a folder: the user is told where the samples are.
+    void yesWithoutAFileManager()
+    {
+        SampleFixture f({"a.docx"});
+        CaptureSampleList(f.settings, f.programFolder);
+        f.prompt.yesNoAnswers = {true};
+        f.prompt.desktopCanOpen = false;
+        f.load();
+        QCOMPARE(f.prompt.opened.size(), 1);
+        QCOMPARE(f.prompt.asked.size(), 3); // question, the attempt, the message
+        QCOMPARE(f.prompt.asked[2].kind, QStringLiteral("message"));
+        QCOMPARE(f.prompt.asked[2].title, QStringLiteral("Folivane"));
+        QCOMPARE(f.prompt.asked[2].text,
+                 QStringLiteral("The sample folder could not be opened: no file manager is available to show it.\r\n\r\n"
+                                "The sample files are in ")
+                     + f.programFolder + QStringLiteral("/Samples"));
+        QCOMPARE(f.entries(), QStringList{f.sample("a.docx")});
+    }
+
+    // A record belongs to one copy of the program: another copy (the build tree, an older
+    // installation) records its own samples again.
+    void recordBelongsToItsProgramFolder_data()
+    {
+        QTest::addColumn<QStringList>("recorded"); // plain paths; "" for an empty record
+        QTest::addColumn<bool>("belongs");
+        const QString here = QStringLiteral("/usr/local/lib/folivane/Samples/");
+        QTest::newRow("this folder's samples") << QStringList{here + "a.docx", here + "b.odt"} << true;
+        QTest::newRow("empty record") << QStringList{} << false;
+        QTest::newRow("the build tree's samples")
+            << QStringList{"/home/ada/folivane/build/bin/Samples/a.docx", "/home/ada/folivane/build/bin/Samples/b.odt"} << false;
+        QTest::newRow("a folder whose name only starts the same")
+            << QStringList{"/usr/local/lib/folivane-old/Samples/a.docx"} << false;
+        QTest::newRow("partly another folder's") << QStringList{here + "a.docx", "/opt/folivane/Samples/b.odt"} << false;
+        QTest::newRow("the folder itself, no file") << QStringList{here} << false;
+    }
+    void recordBelongsToItsProgramFolder()
+    {
+        QFETCH(QStringList, recorded);
+        QFETCH(bool, belongs);
+        const QString record = ScrambleText(recorded.join(u'|'), kKey);
+        QCOMPARE(SampleRecordBelongsTo(record, QStringLiteral("/usr/local/lib/folivane")), belongs);
+    }
+
     void noRecordAddsNothingButStillAsks()
     {
         SampleFixture f({"a.docx"});

@@ -67,10 +67,11 @@ public:
         folderAnswers.pop_front();
         return answer;
     }
-    void openExternally(const QUrl &url) override
+    bool openExternally(const QUrl &url) override
     {
         asked.push_back({QStringLiteral("open"), url.toString(), {}});
         opened.push_back(url);
+        return desktopCanOpen;
     }
 
     QList<Asked> messages() const
@@ -96,6 +97,7 @@ public:
     std::deque<QStringList> openFilesAnswers;
     std::deque<QString> folderAnswers;
     QList<QUrl> opened;
+    bool desktopCanOpen = true;
     QString lastProposed;
     OpenFilesRequest lastOpenFiles;
 };

@@ -1,0 +1,133 @@
+// A run against the real engine: it converts the list as it stood at Start, and its bar moves
+// page by page, reaching 100 only with the last page of the last document.
+#include "convert/batch_run.h"
+#include "convert/word.h"
+#include "support/fake_run_host.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace folivane;
+using folivane::testing::FakeRunHost;
+
+namespace {
+
+QString Sample(const char *name) { return QStringLiteral(FOLIVANE_SAMPLES_SOURCE_DIR "/documents/") + QString::fromLatin1(name); }
+
+// A LibreOffice the tester has open must not stop the run.
+class RunWithoutGuard : public BatchRun {
+public:
+    using BatchRun::BatchRun;
+    bool WordOpenCancels() override { return false; }
+};
+
+QStringList FinishedPaths(const FakeRunHost &host)
+{
+    QStringList paths;
+    for (const auto &f : host.finished)
+        paths << f.path;
+    return paths;
+}
+
+} // namespace
+
+class TestRunDocuments : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { word::ShutdownEngines(); }
+
+    void pagesPercent_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("nothing done yet") << 0.0 << 100.0 << 0 << 4 << 0.0;
+        QTest::newRow("one of four, whole bar") << 0.0 << 100.0 << 1 << 4 << 25.0;
+        QTest::newRow("second of two documents, half its pages") << 50.0 << 100.0 << 1 << 2 << 75.0;
+        QTest::newRow("last page of the last document") << 50.0 << 100.0 << 2 << 2 << 100.0;
+        QTest::newRow("more passes than pages stay in the stretch") << 0.0 << 50.0 << 5 << 4 << 50.0;
+        QTest::newRow("no page count") << 25.0 << 50.0 << 1 << 0 << 25.0;
+    }
+    void pagesPercent()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(int, done);
+        QFETCH(int, count);
+        QFETCH(double, percent);
+        QCOMPARE(PagesPercent(from, to, done, count), percent);
+    }
+
+    // The list is edited while its first document converts, the way the window lets the user
+    // (drag, add) and the way a host could (remove, clear): the run still converts the list
+    // as it stood at Start, each entry once, in that order.
+    void convertsTheListAsItStoodAtStart_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("last moved to the top") << "move";
+        QTest::newRow("list reversed") << "reverse";
+        QTest::newRow("document added") << "add";
+        QTest::newRow("entries removed") << "remove";
+        QTest::newRow("list cleared") << "clear";
+    }
+    void convertsTheListAsItStoodAtStart()
+    {
+        QFETCH(QString, edit);
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        const QStringList atStart{Sample("letter.docx"), Sample("crumble-recipe.rtf"), Sample("meeting-minutes.doc")};
+        host.entries = atStart;
+        bool edited = false;
+        host.onCaption = [&](const QString &) {
+            if (edited)
+                return;
+            edited = true;
+            if (edit == u"move")
+                host.entries.move(2, 0);
+            else if (edit == u"reverse")
+                std::reverse(host.entries.begin(), host.entries.end());
+            else if (edit == u"add")
+                host.entries << Sample("japanese-notice.docx");
+            else if (edit == u"remove")
+                host.entries.remove(0, 2);
+            else
+                host.entries.clear();
+        };
+        RunWithoutGuard run(host);
+        run.PushButton2_Click();
+
+        QVERIFY(edited);
+        QVERIFY2(host.scripted.errorReports().isEmpty(), qPrintable(host.scripted.errorReports().join(u'\n')));
+        QCOMPARE(FinishedPaths(host), atStart);
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
+                 (QStringList{"crumble-recipe_1.png", "letter_1.png", "meeting-minutes_1.png", "meeting-minutes_2.png"}));
+        QCOMPARE(host.scripted.asked.last().text, QStringLiteral("Done."));
+    }
+
+    void barFollowsThePages()
+    {
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        host.entries = {Sample("mixed-page-sizes.odt"), Sample("meeting-minutes.doc")}; // 4 pages, 2 pages
+        RunWithoutGuard run(host);
+        run.PushButton2_Click();
+        QVERIFY2(host.scripted.errorReports().isEmpty(), qPrintable(host.scripted.errorReports().join(u'\n')));
+
+        // Each document owns half the bar; the last value is the bar at rest.
+        QCOMPARE(host.values, (QList<double>{0, 12.5, 25, 37.5, 50, 50, 75, 100, 0}));
+        QCOMPARE(host.captions,
+                 (QStringList{"Processing: mixed-page-sizes.odt", "Processing: mixed-page-sizes.odt (Page 1 of 4)",
+                              "Processing: mixed-page-sizes.odt (Page 2 of 4)", "Processing: mixed-page-sizes.odt (Page 3 of 4)",
+                              "Processing: mixed-page-sizes.odt (Page 4 of 4)", "Processing: meeting-minutes.doc",
+                              "Processing: meeting-minutes.doc (Page 1 of 2)", "Processing: meeting-minutes.doc (Page 2 of 2)",
+                              "Progress Bar"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunDocuments)
+#include "test_run_documents.moc"
