@@ -6,7 +6,9 @@
 #include <QCommandLineParser>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace folivane {
@@ -24,9 +26,30 @@ const char *kDescription =
     "Turns word-processor documents (.doc, .docx, .odt, .rtf, ...) into PNG images, one per page:\n"
     "NAME_1.png, NAME_2.png, ... for each document NAME.\n"
     "Folders are searched (with their subfolders) for document files.\n"
-    "Progress, failure reports and a summary go to standard error.\n"
+    "Progress, failure reports and a summary go to standard error, in list order.\n"
     "Exit status: 0 when every document converted, 1 when any failed, 2 for bad usage,\n"
     "130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then are kept.";
+
+const char *kReportFields =
+    "\n"
+    "Report (--report): one JSON object per line for each document converted, written when it is\n"
+    "done, in list order:\n"
+    "  path      the document's absolute path\n"
+    "  given     the path as given: an argument, a line of --from, or found in a given folder\n"
+    "  status    \"ok\" (every wanted page written, nothing failed) or \"failed\"\n"
+    "  pages     the document's page count (0 when it could not be read)\n"
+    "  files     the page images written, absolute paths in page order\n"
+    "  seconds   the time the document took\n"
+    "  failures  the texts of its failure reports, in order (empty when ok)\n"
+    "Documents skipped by --resume or belonging to other shards get no line.\n"
+    "\n"
+    "Many documents, many machines: N copies given the same documents with --shard 1/N ...\n"
+    "--shard N/N, each with a --report of its own, convert every document exactly once between\n"
+    "them; their reports joined (cat) are the report of the whole batch. Run the copies with GNU\n"
+    "parallel (--sshlogin for other machines) or as a batch system's array job. A killed copy\n"
+    "goes on where it stopped when run again with --resume its own report.\n";
+
+constexpr int kMostJobs = 64; // the engine's profile slots
 
 } // namespace
 
@@ -41,8 +64,16 @@ QStringList DocumentsInFolder(const QString &folder)
     return found;
 }
 
+int UsageError(const QString &why)
+{
+    StderrPrompt::print(QStringLiteral("folivane-cli: ") + why);
+    StderrPrompt::print(QStringLiteral("Try 'folivane-cli --help'."));
+    return 2;
+}
+
 std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &exitStatus)
 {
+    const int cores = std::max(1, QThread::idealThreadCount());
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
@@ -56,21 +87,53 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
                                      QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
                                                     "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
                                      QStringLiteral("SECONDS"));
-    parser.addOptions({out, beside, dpi, timeout});
+    const QCommandLineOption pages(QStringLiteral("pages"),
+                                   QStringLiteral("Only these pages, by their number in the document, for example 1-3,7,10- "
+                                                  "(default: every page). Each image keeps its page number (NAME_7.png). A "
+                                                  "page a document does not have is reported as a failure of that document; "
+                                                  "its other pages are still written."),
+                                   QStringLiteral("RANGE"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Write a report in JSON Lines, one object per document (fields below), to "
+                                                   "FILE, or to standard output with -."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("Also convert the documents (or folders) listed in FILE, one per line, after "
+                                                 "those named as arguments; - reads standard input. The list is read as it is "
+                                                 "needed, so it may hold millions of lines."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption null(QStringList{QStringLiteral("0"), QStringLiteral("null")},
+                                  QStringLiteral("The --from list's names end in NUL bytes instead of newlines (as find "
+                                                 "-print0 writes them), for names that hold newlines."));
+    const QCommandLineOption shard(QStringLiteral("shard"),
+                                   QStringLiteral("Convert only the documents of part K of N (1 <= K <= N), chosen by a hash of "
+                                                  "each document's absolute path: copies with 1/N ... N/N convert every document "
+                                                  "exactly once between them, however the list is ordered or extended."),
+                                   QStringLiteral("K/N"));
+    const QCommandLineOption resume(QStringLiteral("resume"),
+                                    QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
+                                                   "images are all still there. With --report FILE too, new lines are added to it."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+                                  QStringLiteral("Convert N documents at once, each with its own engine worker, 1 to %1 (default: "
+                                                 "the number of cores, %2 here). The images, messages and report are the same "
+                                                 "as with 1, in list order.")
+                                      .arg(kMostJobs)
+                                      .arg(cores),
+                                  QStringLiteral("N"), QString::number(cores));
+    parser.addOptions({out, beside, dpi, timeout, pages, report, from, null, shard, resume, jobs});
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
 
     auto usage = [&](const QString &why) -> std::optional<CliOptions> {
-        StderrPrompt::print(QStringLiteral("folivane-cli: ") + why);
-        StderrPrompt::print(QStringLiteral("Try 'folivane-cli --help'."));
-        exitStatus = 2;
+        exitStatus = UsageError(why);
         return std::nullopt;
     };
 
     if (!parser.parse(arguments))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(parser.helpText() + QString::fromLatin1(kReportFields)), stdout);
         exitStatus = 0;
         return std::nullopt;
     }
@@ -89,18 +152,40 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
         if (!ok || options.timeoutSeconds < 1)
             return usage(QStringLiteral("--timeout needs a whole number of seconds, at least 1."));
     }
-    if (parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("name at least one document or folder."));
+    if (parser.isSet(pages)) {
+        QString why;
+        const auto range = PageRange::Parse(parser.value(pages), &why);
+        if (!range)
+            return usage(QStringLiteral("--pages: %1.").arg(why));
+        options.pages = *range;
+    }
+    if (parser.isSet(shard)) {
+        QString why;
+        options.shard = Shard::Parse(parser.value(shard), &why);
+        if (!options.shard)
+            return usage(QStringLiteral("--shard: %1.").arg(why));
+    }
+    options.jobs = parser.value(jobs).toInt(&ok);
+    if (!ok || options.jobs < 1 || options.jobs > kMostJobs)
+        return usage(QStringLiteral("--jobs needs a whole number from 1 to %1.").arg(kMostJobs));
+    for (const QCommandLineOption *file : {&report, &from, &resume}) {
+        if (parser.isSet(*file) && parser.value(*file).isEmpty())
+            return usage(QStringLiteral("--%1 needs a file name (or - where it allows).").arg(file->names().constLast()));
+    }
+    if (parser.value(resume) == QStringLiteral("-"))
+        return usage(QStringLiteral("--resume needs the file of an earlier --report, not -."));
+    options.reportFile = parser.value(report);
+    options.resumeFile = parser.value(resume);
+    options.listFile = parser.value(from);
+    options.nullSeparated = parser.isSet(null);
+    if (options.nullSeparated && options.listFile.isEmpty())
+        return usage(QStringLiteral("-0 (--null) is for a list given with --from."));
+    if (parser.positionalArguments().isEmpty() && options.listFile.isEmpty())
+        return usage(QStringLiteral("name at least one document or folder, or a list of them with --from."));
 
     // Taken against the current folder now, so that nothing later derives a folder from a bare name.
     options.outputFolder = AbsolutePath(options.outputFolder);
-    for (const QString &argument : parser.positionalArguments()) {
-        const QString path = AbsolutePath(argument);
-        if (QFileInfo(path).isDir())
-            options.documents << DocumentsInFolder(path);
-        else
-            options.documents << path;
-    }
+    options.arguments = parser.positionalArguments();
     exitStatus = 0;
     return options;
 }

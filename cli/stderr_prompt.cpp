@@ -14,16 +14,14 @@ void StderrPrompt::print(const QString &line)
     std::fflush(stderr);
 }
 
-void StderrPrompt::message(const QString &text, const QString &title, Icon)
+QString StderrPrompt::shown(const QString &text, const QString &title)
 {
-    // Failure reports keep their exact text; the box's CR and CR LF become line breaks.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (title == kErrorReportTitle)
-        print(title + QStringLiteral(": ") + shown);
-    else
-        print(shown);
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return title == kErrorReportTitle ? title + QStringLiteral(": ") + lines : lines;
 }
+
+void StderrPrompt::message(const QString &text, const QString &title, Icon) { print(shown(text, title)); }
 
 bool StderrPrompt::askYesNo(const QString &text, const QString &) { return print(text + QStringLiteral(" [no]")), false; }
 std::optional<QString> StderrPrompt::input(const QString &, const QString &, const QString &) { return std::nullopt; }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/record_reader.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace folivane {
+
+// One document of the command line's list.
+struct ListedDocument {
+    QString given; // as the user gave it: an argument, a line of the list, or found in a given folder
+    QString path;  // absolute, as it is converted
+    QString key;   // absolute and cleaned: one spelling per file, for shards, resuming and names
+    qint64 position = 0; // in the whole list, from 1
+};
+
+// The documents named on the command line and then those of the --from list, in order. Folders
+// are searched for documents where they appear. The list file is read as it is needed, so a list
+// of millions of lines is never held in memory.
+class DocumentSource {
+public:
+    enum class Pull { Document, Later, End };
+
+    DocumentSource(QStringList arguments, QString listFile, bool nullSeparated);
+    // Opens the list file; false, with the reason in *why, when it cannot be read.
+    bool open(QString *why);
+    // The next document; Later while a list on a pipe has nothing to read yet. Never waits.
+    Pull next(ListedDocument &out);
+    // Why the list file could not be read to its end; empty when it was.
+    QString error() const { return m_reader.error(); }
+
+private:
+    // Counts the name in; a folder's documents are handed out first.
+    void take(const QString &given, ListedDocument &out);
+
+    QStringList m_arguments;
+    qsizetype m_nextArgument = 0;
+    QString m_listFile;
+    bool m_nullSeparated = false;
+    RecordReader m_reader;
+    QString m_folderGiven;
+    QString m_folderPath;
+    QStringList m_found;
+    qsizetype m_nextFound = 0;
+    qint64 m_position = 0;
+};
+
+} // namespace folivane
