@@ -45,9 +45,9 @@ const char *kReportFields =
     "\n"
     "Many documents, many machines: N copies given the same documents with --shard 1/N ...\n"
     "--shard N/N, each with a --report of its own, convert every document exactly once between\n"
-    "them; their reports joined (cat) are the report of the whole batch. Run the copies with GNU\n"
-    "parallel (--sshlogin for other machines) or as a batch system's array job. A killed copy\n"
-    "goes on where it stopped when run again with --resume its own report.\n";
+    "them; their reports joined (cat) are the report of the whole batch. Run the copies with\n"
+    "GNU parallel (--sshlogin for other machines) or as a batch system's array job. A killed\n"
+    "copy goes on where it stopped when run again with --resume and its own report.\n";
 
 constexpr int kMostJobs = 64; // the engine's profile slots
 
