@@ -12,7 +12,7 @@ packages=(
   libreoffice-writer libreofficekit-dev libreoffice-dev libreoffice-dev-common
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
   fonts-noto-cjk
-  poppler-utils procps xvfb xauth time bc
+  poppler-utils procps xvfb xauth time bc parallel
 )
 
 missing=()
