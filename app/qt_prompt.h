@@ -25,7 +25,4 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-// Message texts break lines the old way ("\r\n", and "\r" alone); a Qt label wants "\n".
-QString DisplayText(const QString &text);
-
 } // namespace folivane

@@ -1,10 +1,12 @@
 // Folder-walk benchmark: builds a tree of 100,000 files in 5,000 folders (once) and times the
 // walk, the walk with the file listing, the whole "add folder" action into the list, and
-// `find` over the same tree for comparison.
+// `find` over the same tree for comparison. Then it walks chains of nested folders 500 and
+// 2,000 deep, where a walk that looks at deeper folders again at every level falls behind.
 //
-//   folder_walk_bench [tree-folder] [rounds]
+//   folder_walk_bench [--deep-only] [tree-folder] [rounds]
 //
-// The tree is kept between runs; delete the folder to rebuild it.
+// The tree is kept between runs; delete the folder to rebuild it. The chains are built afresh
+// in the temporary folder, whose short path leaves room for 2,000 levels.
 
 #include "common/settings_store.h"
 #include "common/window_pointer.h"
@@ -65,6 +67,17 @@ void MakeTree(const QString &root)
     QFile(root + QStringLiteral("/.complete")).open(QIODevice::WriteOnly);
 }
 
+// One folder "d" inside the other, depth levels below root; returns the deepest folder.
+QString MakeChain(const QString &root, int depth)
+{
+    QString path = root;
+    for (int level = 0; level < depth; ++level)
+        path += QStringLiteral("/d");
+    QDir().mkpath(path);
+    QFile(path + QStringLiteral("/deepest.doc")).open(QIODevice::WriteOnly);
+    return path;
+}
+
 class BenchPrompt : public Prompt {
 public:
     QString extension;
@@ -121,16 +134,34 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool deepOnly = args.removeAll(QStringLiteral("--deep-only")) > 0;
     QTemporaryDir scratch;
-    const QString root = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : scratch.path() + "/tree";
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const QString root = !args.isEmpty() ? QDir(args[0]).absolutePath() : scratch.path() + "/tree";
+    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 5;
+    BenchPrompt prompt;
+
+    // Deep chains first: they need short paths, and a slow walk shows at once.
+    for (const int depth : {500, 2000}) {
+        QTemporaryDir chainDir;
+        MakeChain(chainDir.path(), depth);
+        const Timing chain = Measure(rounds, [&] {
+            QStringList folders{chainDir.path() + u'/'};
+            GetSubDirectories2016(folders, true, prompt);
+            return folders.size() - 1;
+        });
+        const QByteArray label = QStringLiteral("GetSubDirectories2016, chain %1 deep").arg(depth).toUtf8();
+        Print(label.constData(), chain, "folders");
+    }
+    if (deepOnly)
+        return 0;
+
     if (!QFile::exists(root + QStringLiteral("/.complete"))) {
         std::printf("building %d files in %d folders under %s ...\n", kTopFolders * (kSubFolders + 1) * kFilesPerFolder,
                     kTopFolders * (kSubFolders + 1), qPrintable(root));
         MakeTree(root);
     }
 
-    BenchPrompt prompt;
     const Timing find = Measure(rounds, [&] {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());

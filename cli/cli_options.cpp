@@ -1,11 +1,19 @@
 #include "cli/cli_options.h"
 
 #include "cli/stderr_prompt.h"
+#include "common/error_report.h"
+#include "common/native_names.h"
 #include "common/paths.h"
+#include "filelist/folder_files.h"
+#include "filelist/folder_walk.h"
+#include "filelist/list_folder_files.h"
+#include "filelist/unnamed_report.h"
 
 #include <QCommandLineParser>
-#include <QDirIterator>
+#include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <algorithm>
@@ -14,6 +22,8 @@
 namespace folivane {
 
 namespace {
+
+const QString kSearchTag = QStringLiteral("in folivane-cli.DocumentsInFolder ");
 
 const QStringList kDocumentPatterns = {
     QStringLiteral("*.doc"),  QStringLiteral("*.docx"), QStringLiteral("*.docm"), QStringLiteral("*.dot"),
@@ -25,11 +35,22 @@ const QStringList kDocumentPatterns = {
 const char *kDescription =
     "Turns word-processor documents (.doc, .docx, .odt, .rtf, ...) into PNG images, one per page:\n"
     "NAME_1.png, NAME_2.png, ... for each document NAME.\n"
-    "Folders are searched (with their subfolders) for document files.\n"
+    "\n"
+    "Folders are searched with all their subfolders by the rules of the window's \"Add All Word\n"
+    "Files In Folder\": breadth first (a folder's own files, then those of its subfolders, level\n"
+    "by level), each folder's files in name order, letters compared without regard to case.\n"
+    "Taken: regular files (links to them too) with the extensions .doc .docx .docm .dot .dotx\n"
+    ".dotm .odt .ott .fodt .rtf .sxw .wpd .wps, in any letter case. Left out: names beginning\n"
+    "with \"~\" (office lock and backup files); hidden files (names beginning with \".\") that\n"
+    "their owner may write; subfolders whose names hold a control character or \"?\"; folders\n"
+    "that cannot be read, with their own files; a folder met a second time through links.\n"
+    "Files and folders whose names are not valid UTF-8 cannot be opened by name: they are\n"
+    "reported, with the bad bytes as \\xNN, and left out.\n"
+    "\n"
     "Progress, failure reports and a summary go to standard error, in list order.\n"
-    "Exit status: 0 when every document converted, 1 when any failed, 2 for bad usage,\n"
-    "130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then are kept.";
-
+    "Exit status: 0 when every document converted, 1 when any failed or was left out, 2 for\n"
+    "bad usage, 130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then\n"
+    "are kept.";
 const char *kReportFields =
     "\n"
     "Report (--report): one JSON object per line for each document converted, written when it is\n"
@@ -51,16 +72,34 @@ const char *kReportFields =
 
 constexpr int kMostJobs = 64; // the engine's profile slots
 
+bool IsDocumentName(const QString &name)
+{
+    for (const QString &pattern : kDocumentPatterns)
+        if (MatchesWildcard(name, pattern))
+            return true;
+    return false;
+}
+
 } // namespace
 
-QStringList DocumentsInFolder(const QString &folder)
+QStringList DocumentsInFolder(const QString &folder, Prompt &prompt, QList<QByteArray> &unnamed)
 {
+    // The window's walk and file rules, taking every file, then the document extensions.
+    QStringList folders{folder + kSeparator};
+    GetSubDirectories2016(folders, true, prompt, &unnamed);
+    Procedure proc(prompt, kSearchTag);
     QStringList found;
-    QDirIterator it(folder, kDocumentPatterns, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    found.sort();
+    QList<QByteArray> unnamedFiles;
+    AppendFolderSetFiles(
+        folders, QStringLiteral("*.*"), proc,
+        [&](const QString &path) {
+            if (IsDocumentName(FileNameOf(path)))
+                found.append(path);
+        },
+        &unnamedFiles);
+    for (const QByteArray &path : std::as_const(unnamedFiles))
+        if (IsDocumentName(QFile::decodeName(path.mid(path.lastIndexOf('/') + 1))))
+            unnamed.append(path);
     return found;
 }
 
@@ -71,7 +110,7 @@ int UsageError(const QString &why)
     return 2;
 }
 
-std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &exitStatus)
+std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, Prompt &prompt, int &exitStatus)
 {
     const int cores = std::max(1, QThread::idealThreadCount());
     QCommandLineParser parser;
@@ -130,7 +169,20 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
         return std::nullopt;
     };
 
-    if (!parser.parse(arguments))
+    // An argument that is not valid text is parsed in its escaped form, and remembered, so that
+    // it is reported by that form and never taken for the name of another file.
+    QStringList texts;
+    QHash<QString, QByteArray> unnamedArguments;
+    for (const QByteArray &argument : arguments) {
+        if (HasTextName(argument)) {
+            texts.append(QFile::decodeName(argument));
+        } else {
+            texts.append(EscapedName(argument));
+            unnamedArguments.insert(texts.back(), argument);
+        }
+    }
+
+    if (!parser.parse(texts))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText() + QString::fromLatin1(kReportFields)), stdout);
@@ -143,6 +195,8 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
         return usage(QStringLiteral("choose where the images go: --out DIR or --beside."));
     options.beside = parser.isSet(beside);
     options.outputFolder = parser.value(out);
+    if (unnamedArguments.contains(options.outputFolder))
+        return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.outputFolder));
     bool ok = false;
     options.dpi = parser.value(dpi).toInt(&ok);
     if (!ok || options.dpi < 24 || options.dpi > 600)
@@ -177,6 +231,9 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
     options.reportFile = parser.value(report);
     options.resumeFile = parser.value(resume);
     options.listFile = parser.value(from);
+    if (unnamedArguments.contains(options.listFile) || unnamedArguments.contains(options.reportFile)
+        || unnamedArguments.contains(options.resumeFile))
+        return usage(QStringLiteral("the file names of --from, --report and --resume must be valid UTF-8 text."));
     options.nullSeparated = parser.isSet(null);
     if (options.nullSeparated && options.listFile.isEmpty())
         return usage(QStringLiteral("-0 (--null) is for a list given with --from."));
@@ -185,7 +242,26 @@ std::optional<CliOptions> ParseCommandLine(const QStringList &arguments, int &ex
 
     // Taken against the current folder now, so that nothing later derives a folder from a bare name.
     options.outputFolder = AbsolutePath(options.outputFolder);
-    options.arguments = parser.positionalArguments();
+    QList<QByteArray> unnamed;
+    for (const QString &argument : parser.positionalArguments()) {
+        if (unnamedArguments.contains(argument)) {
+            unnamed.append(unnamedArguments.value(argument));
+            continue;
+        }
+        const QFileInfo info(AbsolutePath(argument));
+        if (info.isDir()) {
+            const QString folder = info.absoluteFilePath();
+            for (const QString &found : DocumentsInFolder(folder, prompt, unnamed)) {
+                options.documents << found;
+                options.given << QDir(argument).filePath(QDir(folder).relativeFilePath(found));
+            }
+        } else {
+            options.documents << info.absoluteFilePath();
+            options.given << argument;
+        }
+    }
+    ReportUnnamedPaths(prompt, unnamed);
+    options.leftOut = static_cast<int>(unnamed.size());
     exitStatus = 0;
     return options;
 }

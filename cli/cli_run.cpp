@@ -204,9 +204,12 @@ private:
                                     .arg(m_options.shard->count)
                                     .arg(m_otherShards)
                                     .arg(m_listed));
+        const qint64 leftOut = m_options.leftOut + m_source.leftOut();
+        if (leftOut > 0)
+            StderrPrompt::print(QStringLiteral("Left out %1 name(s) that are not valid UTF-8 text.").arg(leftOut));
         if (!m_options.beside)
             StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(m_options.outputFolder).absolutePath()));
-        const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed;
+        const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed && leftOut == 0;
         return whole ? 0 : 1;
     }
 
@@ -241,7 +244,8 @@ int RunCommandLine(const CliOptions &options)
 
     // Every file the command line names is checked before the first document is converted.
     QString why;
-    DocumentSource source(options.arguments, options.listFile, options.nullSeparated);
+    StderrPrompt prompt;
+    DocumentSource source(options.documents, options.given, options.listFile, options.nullSeparated, prompt);
     if (!source.open(&why))
         return UsageError(QStringLiteral("--from: cannot read %1: %2.").arg(options.listFile, why));
     ResumeList resumed;

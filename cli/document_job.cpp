@@ -3,6 +3,7 @@
 #include "cli/stderr_prompt.h"
 #include "common/error_report.h"
 #include "common/failure.h"
+#include "common/line_breaks.h"
 #include "convert/run_host.h"
 #include "convert/run_stems.h"
 
@@ -22,8 +23,7 @@ public:
             return;
         // The report's description and place, without the closing request for a screenshot.
         const qsizetype plea = text.indexOf(QStringLiteral("\r\r"));
-        QString failure = plea < 0 ? text : text.left(plea);
-        failures << failure.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        failures << WithNewlines(plea < 0 ? text : text.left(plea));
     }
     bool askYesNo(const QString &text, const QString &) override
     {

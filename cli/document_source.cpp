@@ -1,7 +1,9 @@
 #include "cli/document_source.h"
 
 #include "cli/cli_options.h"
+#include "common/native_names.h"
 #include "common/paths.h"
+#include "filelist/unnamed_report.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,9 @@
 
 namespace folivane {
 
-DocumentSource::DocumentSource(QStringList arguments, QString listFile, bool nullSeparated)
-    : m_arguments(std::move(arguments)), m_listFile(std::move(listFile)), m_nullSeparated(nullSeparated)
+DocumentSource::DocumentSource(QStringList documents, QStringList given, QString listFile, bool nullSeparated, Prompt &prompt)
+    : m_documents(std::move(documents)), m_given(std::move(given)), m_listFile(std::move(listFile)),
+      m_nullSeparated(nullSeparated), m_prompt(prompt)
 {
 }
 
@@ -19,53 +22,54 @@ bool DocumentSource::open(QString *why)
     return m_listFile.isEmpty() || m_reader.open(m_listFile, m_nullSeparated, why);
 }
 
-void DocumentSource::take(const QString &given, ListedDocument &out)
+void DocumentSource::take(const QString &given, const QString &path, ListedDocument &out)
 {
     out.given = given;
-    out.path = AbsolutePath(given);
-    out.key = QDir::cleanPath(out.path);
+    out.path = path;
+    out.key = QDir::cleanPath(path);
     out.position = ++m_position;
 }
 
 DocumentSource::Pull DocumentSource::next(ListedDocument &out)
 {
+    if (m_nextDocument < m_documents.size()) {
+        const qsizetype i = m_nextDocument++;
+        take(i < m_given.size() ? m_given[i] : m_documents[i], m_documents[i], out);
+        return Pull::Document;
+    }
     for (;;) {
         if (m_nextFound < m_found.size()) {
             const QString found = m_found[m_nextFound++];
-            QString relative = found.mid(m_folderPath.size());
-            while (relative.startsWith(kSeparator))
-                relative.remove(0, 1);
-            take(QDir(m_folderGiven).filePath(relative), out);
-            out.path = found;
-            out.key = QDir::cleanPath(found);
+            take(QDir(m_folderGiven).filePath(QDir(m_folderPath).relativeFilePath(found)), found, out);
             return Pull::Document;
         }
         m_found.clear();
         m_nextFound = 0;
-
-        QString given;
-        if (m_nextArgument < m_arguments.size()) {
-            given = m_arguments[m_nextArgument++];
-        } else if (!m_listFile.isEmpty()) {
-            QByteArray record;
-            switch (m_reader.next(record)) {
-            case RecordReader::Result::Later: return Pull::Later;
-            case RecordReader::Result::End: return Pull::End;
-            case RecordReader::Result::Record: given = QFile::decodeName(record); break;
-            }
-        } else {
+        if (m_listFile.isEmpty())
             return Pull::End;
-        }
 
-        const QString path = AbsolutePath(given);
-        if (QFileInfo(path).isDir()) {
+        QByteArray record;
+        switch (m_reader.next(record)) {
+        case RecordReader::Result::Later: return Pull::Later;
+        case RecordReader::Result::End: return Pull::End;
+        case RecordReader::Result::Record: break;
+        }
+        QList<QByteArray> unnamed;
+        if (!HasTextName(record)) {
+            unnamed.append(record);
+        } else {
+            const QString given = QFile::decodeName(record);
+            const QString path = AbsolutePath(given);
+            if (!QFileInfo(path).isDir()) {
+                take(given, path, out);
+                return Pull::Document;
+            }
             m_folderGiven = given;
             m_folderPath = path;
-            m_found = DocumentsInFolder(path);
-            continue;
+            m_found = DocumentsInFolder(path, m_prompt, unnamed);
         }
-        take(given, out);
-        return Pull::Document;
+        ReportUnnamedPaths(m_prompt, unnamed);
+        m_leftOut += unnamed.size();
     }
 }
 

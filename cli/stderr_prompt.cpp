@@ -1,6 +1,7 @@
 #include "cli/stderr_prompt.h"
 
 #include "common/error_report.h"
+#include "common/line_breaks.h"
 
 #include <cstdio>
 
@@ -16,8 +17,7 @@ void StderrPrompt::print(const QString &line)
 
 QString StderrPrompt::shown(const QString &text, const QString &title)
 {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString lines = WithNewlines(text);
     return title == kErrorReportTitle ? title + QStringLiteral(": ") + lines : lines;
 }
 

@@ -110,8 +110,8 @@ void DeleteFileQuietly(const QString &path)
 
 QString ProgramFolder()
 {
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(kSeparator, 0, -2);
+    // The system's own record of the executable: the same with or without an application object.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(kSeparator, 0, -2);
 }
 
 } // namespace folivane

@@ -2,6 +2,8 @@
 
 #include "common/events.h"
 #include "common/failure.h"
+#include "common/paths.h"
+#include "common/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,8 +52,7 @@ QString WorkerExecutable(const EngineOptions &options)
 {
     if (!options.workerExecutable.isEmpty())
         return options.workerExecutable;
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QFileInfo(self).absolutePath() + QStringLiteral("/folivane-engine");
+    return ProgramFolder() + QStringLiteral("/folivane-engine");
 }
 
 std::string Describe(int status)

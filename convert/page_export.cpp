@@ -31,6 +31,18 @@ word::Application &Need(const std::unique_ptr<word::Application> &app)
 
 } // namespace
 
+QString OutputStem(const QString &documentPath, bool option1, bool option2, const QString &outputFolder)
+{
+    const QString path = AbsolutePath(documentPath);
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString name = FileNameOf(dot < 0 ? QString() : path.left(dot));
+    if (option1)
+        return NormalizeSlashes(outputFolder + kSeparator + name);
+    if (option2)
+        return NormalizeSlashes(FolderOf(path) + kSeparator + name);
+    return name;
+}
+
 ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 {
     Procedure proc(host.prompt(), kTag);

@@ -19,4 +19,8 @@ struct ExportResult {
 // pages are painted and written, each under its page number; a wanted page past the end is reported.
 ExportResult SaveDocAsPNG(RunHost &host, const QString &documentPath);
 
+// The stem SaveDocAsPNG derives for a document, for deciding about it before it is converted:
+// into the output folder (option 1), beside the document (option 2), or else the bare name.
+QString OutputStem(const QString &documentPath, bool option1, bool option2, const QString &outputFolder);
+
 } // namespace folivane

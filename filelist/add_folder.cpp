@@ -6,6 +6,7 @@
 #include "filelist/file_list_view.h"
 #include "filelist/folder_files.h"
 #include "filelist/folder_walk.h"
+#include "filelist/unnamed_report.h"
 
 namespace folivane {
 
@@ -44,14 +45,17 @@ void PushButton4_Click(Prompt &prompt, SettingsStore &settings, WindowPointer &p
 
     proc.step(110, [&] { pointer.setPointer(PointerCode::Hourglass); });
     QStringList folders;
+    QList<QByteArray> unnamed;
     // The root gives "//"; the doubled separator is collapsed when the paths are built.
     proc.step(112, [&] { folders = QStringList{folder + kSeparator}; });
-    proc.step(114, [&] { GetSubDirectories2016(folders, true, prompt); });
+    proc.step(114, [&] { GetSubDirectories2016(folders, true, prompt, &unnamed); });
     proc.step(116, [&] {
         AppendFolderSetFiles(folders, QStringLiteral("*.") + extension, proc,
-                             [&](const QString &path) { list.addEntry(path); });
+                             [&](const QString &path) { list.addEntry(path); }, &unnamed);
     });
     proc.step(132, [&] { pointer.setPointer(PointerCode::Default); });
+    // Never left out without a word.
+    ReportUnnamedPaths(prompt, unnamed);
 }
 
 } // namespace folivane

@@ -9,12 +9,11 @@
 
 namespace folivane {
 
-FileFacts ExamineFile(const QString &path)
+FileFacts ExamineNative(const QByteArray &native)
 {
     FileFacts facts;
-    const QByteArray native = QFile::encodeName(path);
     struct stat st;
-    if (path.isEmpty() || ::lstat(native.constData(), &st) != 0)
+    if (native.isEmpty() || ::lstat(native.constData(), &st) != 0)
         return facts;
     facts.exists = true;
     int attributes = 0;
@@ -33,16 +32,21 @@ FileFacts ExamineFile(const QString &path)
     if (!(st.st_mode & S_IWUSR))
         attributes |= AttrReadOnly;
 
-    QStringView name(path);
-    while (name.size() > 1 && name.endsWith(kSeparator))
+    QByteArrayView name(native);
+    while (name.size() > 1 && name.endsWith('/'))
         name.chop(1);
-    name = name.mid(name.lastIndexOf(kSeparator) + 1);
-    if (name.startsWith(u'.') && name != u"." && name != u"..")
+    name = name.sliced(name.lastIndexOf('/') + 1);
+    if (name.startsWith('.') && name != "." && name != "..")
         attributes |= AttrHidden;
 
     facts.opensAsFile = resolved && S_ISREG(st.st_mode);
     facts.attributes = attributes;
     return facts;
+}
+
+FileFacts ExamineFile(const QString &path)
+{
+    return path.isEmpty() ? FileFacts() : ExamineNative(QFile::encodeName(path));
 }
 
 int FileAttributes(const QString &path)

@@ -28,6 +28,8 @@ struct FileFacts {
     int attributes = 0;
 };
 FileFacts ExamineFile(const QString &path);
+// The same for a native path, which need not be valid text.
+FileFacts ExamineNative(const QByteArray &native);
 
 // True for the root folder, written with one or more "/".
 bool IsRootFolder(const QString &path);

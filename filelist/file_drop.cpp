@@ -1,9 +1,13 @@
 #include "filelist/file_drop.h"
 
 #include "common/error_report.h"
+#include "common/native_names.h"
 #include "common/paths.h"
 #include "filelist/folder_files.h"
 #include "filelist/folder_walk.h"
+#include "filelist/unnamed_report.h"
+
+#include <QFile>
 
 namespace folivane {
 
@@ -11,27 +15,42 @@ namespace {
 const QString kDropTag = QStringLiteral("in Folivane2021/08/31.Form1.ListView1_OLEDragDrop ");
 }
 
-QStringList DroppedPaths(const QList<QUrl> &urls)
+DroppedItems ReadDroppedUrls(const QList<QUrl> &urls)
 {
-    QStringList paths;
-    for (const QUrl &url : urls)
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    return paths;
+    DroppedItems items;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        // The URL carries the name's bytes, percent-encoded; decoding them as text would turn
+        // bytes that are not UTF-8 into the name of another file.
+        const QByteArray native = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (HasTextName(native))
+            items.paths.append(url.toLocalFile());
+        else
+            items.unnamed.append(native);
+    }
+    return items;
 }
 
-void DropPaths(const QStringList &paths, Prompt &prompt, const std::function<void(const QString &)> &append)
+void DropPaths(const DroppedItems &items, Prompt &prompt, const std::function<void(const QString &)> &append)
 {
-    for (const QString &path : paths) {
+    QList<QByteArray> unnamed = items.unnamed;
+    for (const QString &path : items.paths) {
         if (!IsFolder(path)) {
             append(path);
             continue;
         }
         QStringList folders{path + kSeparator};
-        GetSubDirectories2016(folders, true, prompt);
+        GetSubDirectories2016(folders, true, prompt, &unnamed);
         Procedure proc(prompt, kDropTag);
-        AppendFolderSetFiles(folders, QStringLiteral("*.*"), proc, append);
+        AppendFolderSetFiles(folders, QStringLiteral("*.*"), proc, append, &unnamed);
     }
+    ReportUnnamedPaths(prompt, unnamed);
+}
+
+void DropPaths(const QStringList &paths, Prompt &prompt, const std::function<void(const QString &)> &append)
+{
+    DropPaths(DroppedItems{paths, {}}, prompt, append);
 }
 
 } // namespace folivane

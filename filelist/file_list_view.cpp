@@ -119,16 +119,33 @@ void FileListView::ensureVisible(int position)
 
 int FileListView::entryAt(const QPoint &point) const
 {
+    // Outside the visible area the view would still name the entry scrolled there.
+    if (!viewport()->rect().contains(point))
+        return 0;
     auto *item = itemAt(point);
     return item ? indexOfTopLevelItem(item) + 1 : 0;
+}
+
+bool FileListView::isShown(int position) const
+{
+    if (position < 1 || position > count())
+        return false;
+    return viewport()->rect().contains(visualItemRect(topLevelItem(position - 1)).center());
 }
 
 void FileListView::removeSelected()
 {
     if (isBusy() || count() == 0)
         return;
-    if (const int position = selectedPosition())
-        removeEntry(position);
+    const int position = selectedPosition();
+    if (position == 0)
+        return;
+    // Never remove what the user cannot see: show it, and the next Delete removes it.
+    if (!isShown(position)) {
+        ensureVisible(position);
+        return;
+    }
+    removeEntry(position);
 }
 
 int FileListView::dragItemPosition() const
@@ -144,13 +161,23 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTreeWidget::keyPressEvent(event);
+    // The view does not scroll by itself (a drag scrolls on its own terms), so the keyboard
+    // brings the entry it moved to into view.
+    if (auto *item = currentItem())
+        scrollToItem(item);
 }
 
 void FileListView::mousePressEvent(QMouseEvent *event)
 {
     m_dragActive = true;
+    // A press beside the entries keeps the selection, so that a double-click there removes
+    // the selected entry, as one on an entry removes that entry.
+    if (!itemAt(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     QTreeWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton)
         startDrag();
 }
 
@@ -161,17 +188,23 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
         QTreeWidget::mouseMoveEvent(event);
         return;
     }
-    // While a button is held the moves belong to the reorder; the view's own handling would
-    // drag the selection along.
-    dragStep(event->position().toPoint());
+    // No button held: the release went elsewhere (a box opened mid-press); the drag is over.
+    if (event->buttons() == Qt::NoButton) {
+        endDrag();
+        QTreeWidget::mouseMoveEvent(event);
+        return;
+    }
+    // While a button is held the moves belong to the reorder, which only the left button
+    // drives; the view's own handling would drag the selection along.
+    if (event->buttons() & Qt::LeftButton)
+        dragStep(event->position().toPoint());
     event->accept();
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
-    m_dragActive = false;
-    viewport()->setCursor(Qt::ArrowCursor);
+    endDrag();
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -206,6 +239,12 @@ QCursor FileListView::dragCursor()
             m_dragCursor = QCursor(Qt::DragMoveCursor);
     }
     return *m_dragCursor;
+}
+
+void FileListView::endDrag()
+{
+    m_dragActive = false;
+    viewport()->setCursor(Qt::ArrowCursor);
 }
 
 void FileListView::startDrag()
@@ -245,7 +284,7 @@ void FileListView::scrollAfterSwap(const QPoint &point, int hovered)
 
 bool FileListView::acceptsDrop(const QMimeData *data) const
 {
-    return m_prompt && data && data->hasUrls() && !DroppedPaths(data->urls()).isEmpty();
+    return m_prompt && data && data->hasUrls() && !ReadDroppedUrls(data->urls()).isEmpty();
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent *event)
@@ -272,13 +311,13 @@ void FileListView::dropEvent(QDropEvent *event)
     }
     // The paths are taken now and walked once the drop has returned, so the program the items
     // came from is not kept waiting for a walk over a large tree.
-    const QStringList paths = DroppedPaths(event->mimeData()->urls());
+    const DroppedItems items = ReadDroppedUrls(event->mimeData()->urls());
     event->acceptProposedAction();
     QMetaObject::invokeMethod(
         this,
-        [this, paths] {
+        [this, items] {
             if (m_prompt)
-                DropPaths(paths, *m_prompt, [this](const QString &path) { addEntry(path); });
+                DropPaths(items, *m_prompt, [this](const QString &path) { addEntry(path); });
         },
         Qt::QueuedConnection);
 }

@@ -16,9 +16,10 @@ namespace folivane {
 // positions are 1-based; unsorted; duplicates allowed.
 //
 // The user removes the selected entry with Delete or a double-click, reorders entries by
-// pressing on one and moving over the others (each move swaps the dragged path with the one
-// under the pointer), and drops files or folders from a file manager onto it. Removal and the
-// window pointer follow the window's busy state, given through setWindowPointer.
+// pressing on one and moving over the others with the left button held (each move swaps the
+// dragged path with the shown entry under the pointer), and drops files or folders from a file
+// manager onto it. The view scrolls by itself only for the keyboard and at the edges of a drag.
+// Removal and the window pointer follow the window's busy state, given through setWindowPointer.
 class FileListView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -44,9 +45,12 @@ public:
     int selectedPosition() const; // 0 when none
     void selectEntry(int position);
     void ensureVisible(int position);
-    int entryAt(const QPoint &point) const; // 0 when none
+    int entryAt(const QPoint &point) const; // 0 when none, and outside the visible area
+    // Whether the entry's row is in view (at least half of it).
+    bool isShown(int position) const;
 
-    // Delete key and double-click: removes the selected entry unless busy or empty.
+    // Delete key and double-click: removes the selected entry unless busy or empty; an entry
+    // scrolled out of view is brought into view instead.
     void removeSelected();
 
     bool dragActive() const { return m_dragActive; }
@@ -68,6 +72,7 @@ private:
     bool isBusy() const { return m_pointer && m_pointer->isBusy(); }
     void resetWindowPointer();
     void startDrag();
+    void endDrag();
     void dragStep(const QPoint &point);
     void scrollAfterSwap(const QPoint &point, int hovered);
     bool acceptsDrop(const QMimeData *data) const;

@@ -4,16 +4,29 @@
 #include "filelist/file_attributes.h"
 #include "filelist/list_folder_files.h"
 
+#include <QFile>
+
 namespace folivane {
 
+namespace {
+
+// The folder rules on one file: it opens as a file, and is not a writable dot-file.
+bool Admitted(const FileFacts &facts)
+{
+    return facts.opensAsFile && facts.attributes != (AttrHidden | AttrArchive);
+}
+
+} // namespace
+
 void AppendFolderSetFiles(const QStringList &folders, const QString &pattern, Procedure &proc,
-                          const std::function<void(const QString &)> &append)
+                          const std::function<void(const QString &)> &append, QList<QByteArray> *unnamed)
 {
     for (const QString &element : folders) {
         QString folder;
         proc.step(118, [&] { folder = element.left(element.size() - 1); });
         QStringList names;
-        proc.step(120, [&] { names = ListFolderFiles(folder, pattern); });
+        QList<QByteArray> unnamedNames;
+        proc.step(120, [&] { names = ListFolderFiles(folder, pattern, unnamed ? &unnamedNames : nullptr); });
         for (const QString &name : std::as_const(names)) {
             // Office keeps its lock and backup files under names beginning with "~".
             if (proc.test(124, [&] { return name.startsWith(u'~'); }))
@@ -21,12 +34,15 @@ void AppendFolderSetFiles(const QStringList &folders, const QString &pattern, Pr
             QString path;
             proc.step(126, [&] { path = folder + kSeparator + name; });
             proc.step(128, [&] {
-                // One look answers both tests: it opens as a file, and is not a writable dot-file.
-                const FileFacts facts = ExamineFile(path);
-                if (facts.opensAsFile && facts.attributes != (AttrHidden | AttrArchive))
+                if (Admitted(ExamineFile(path)))
                     append(NormalizeSlashes(path));
             });
         }
+        // Files the rules would take but no text can name: the same rules, then to the report.
+        const QByteArray nativeFolder = QFile::encodeName(NormalizeSlashes(folder + kSeparator));
+        for (const QByteArray &name : std::as_const(unnamedNames))
+            if (!name.startsWith('~') && Admitted(ExamineNative(nativeFolder + name)))
+                unnamed->append(nativeFolder + name);
     }
 }
 

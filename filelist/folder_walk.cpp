@@ -3,19 +3,19 @@
 #include "common/error_report.h"
 #include "common/events.h"
 #include "common/failure.h"
+#include "common/native_names.h"
 #include "common/paths.h"
 #include "filelist/file_attributes.h"
+#include "filelist/folder_reading.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <memory>
+#include <algorithm>
 #include <unordered_set>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -30,9 +30,8 @@ constexpr int kPermissionDenied = 70;
 constexpr int kPathNotFound = 76;
 
 // Hidden, system and directory, with or without the reparse point: folders never walked.
-bool IsProtectedFolder(const QString &path)
+bool IsProtected(int attributes)
 {
-    const int attributes = FileAttributes(path);
     return attributes == (AttrHidden | AttrSystem | AttrDirectory)
         || attributes == (AttrHidden | AttrSystem | AttrDirectory | AttrReparsePoint);
 }
@@ -50,15 +49,17 @@ struct FolderIdHash {
 };
 using SeenFolders = std::unordered_set<FolderId, FolderIdHash>;
 
-struct DirCloser {
-    void operator()(DIR *d) const { ::closedir(d); }
+struct SubFolder {
+    QByteArray native;
+    QString name; // empty when no text names it
+    FolderId id;
 };
 
-// The names of a folder's direct subfolders (links to folders included), in name order.
-// Throws Failure with the walk's error number when the folder cannot be read.
-QList<QByteArray> SubFolderNames(const QByteArray &folder, int &dirFd, std::unique_ptr<DIR, DirCloser> &dir)
+// A folder's direct subfolders (links to folders included), in SortNames order, those without
+// a text name last. Throws Failure with the walk's error number when the folder cannot be read.
+QList<SubFolder> SubFolders(const QByteArray &folder)
 {
-    dir.reset(::opendir(folder.constData()));
+    const FolderHandle dir = OpenFolder(folder);
     if (!dir) {
         const int err = errno;
         const int code = (err == EACCES || err == EPERM) ? kPermissionDenied
@@ -66,91 +67,28 @@ QList<QByteArray> SubFolderNames(const QByteArray &folder, int &dirFd, std::uniq
                                                         : 75;
         throw Failure(QString::fromLocal8Bit(std::strerror(err)), code);
     }
-    dirFd = ::dirfd(dir.get());
-    QList<QByteArray> names;
+    const int dirFd = ::dirfd(dir.get());
+    QList<SubFolder> found;
     while (const dirent *entry = ::readdir(dir.get())) {
         const char *name = entry->d_name;
         if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
-        if (entry->d_type != DT_DIR) {
-            struct stat st;
-            if (::fstatat(dirFd, name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
-                continue;
-        }
-        names.append(QByteArray(name));
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        SubFolder sub{QByteArray(name), QString(), {st.st_dev, st.st_ino}};
+        if (HasTextName(sub.native))
+            sub.name = QFile::decodeName(sub.native);
+        found.append(sub);
     }
-    std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) {
-        const int c = qstricmp(a.constData(), b.constData());
-        return c != 0 ? c < 0 : a < b;
+    std::sort(found.begin(), found.end(), [](const SubFolder &a, const SubFolder &b) {
+        if (a.name.isEmpty() != b.name.isEmpty())
+            return b.name.isEmpty();
+        return a.name.isEmpty() ? a.native < b.native : NameBefore(a.name, b.name);
     });
-    return names;
-}
-
-// True the first time a folder is met; false when the walk has already taken it.
-bool FirstVisit(SeenFolders &seen, int dirFd, const char *name)
-{
-    struct stat st;
-    if (::fstatat(dirFd, name, &st, 0) != 0)
-        return false;
-    return seen.insert({st.st_dev, st.st_ino}).second;
-}
-
-void Walk(QStringList &folders, bool recurse, Prompt &prompt, SeenFolders &seen)
-{
-    Procedure proc(prompt, kWalkTag);
-    QStringList found;
-
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const QString folder = folders[i];
-        if (!proc.test(108, [&] { return IsFolder(folder); }))
-            continue;
-        const QByteArray native = QFile::encodeName(folder);
-        if (proc.test(110, [&] { return native.size() >= PATH_MAX; }))
-            continue;
-        proc.step(114, [] { ProcessPendingEvents(); });
-        if (proc.test(116, [&] { return !IsRootFolder(folder) && IsProtectedFolder(folder); }))
-            continue;
-
-        // Listing the subfolders: a folder that is gone or closed to us is left out quietly.
-        try {
-            std::unique_ptr<DIR, DirCloser> dir;
-            int dirFd = -1;
-            const QList<QByteArray> names = SubFolderNames(native, dirFd, dir);
-            for (const QByteArray &rawName : names) {
-                ProcessPendingEvents();
-                const QString name = QFile::decodeName(rawName);
-                if (rawName.size() > NAME_MAX || HasUnsafeCharacters(name) || name.contains(u'?'))
-                    continue;
-                if (name == u"." || name == u"..")
-                    continue;
-                if (!FirstVisit(seen, dirFd, rawName.constData()))
-                    continue;
-                found.append(folder + name + kSeparator);
-            }
-        } catch (const std::exception &e) {
-            const auto *failure = dynamic_cast<const Failure *>(&e);
-            const int code = failure ? failure->code() : 0;
-            if (code == kPermissionDenied || code == kPathNotFound) {
-                const qsizetype at = folders.indexOf(folder);
-                if (at >= 0) {
-                    folders.removeAt(at);
-                    if (at <= i)
-                        --i;
-                }
-            }
-        }
-    }
-
-    if (recurse && !found.isEmpty())
-        proc.step(150, [&] { Walk(found, true, prompt, seen); });
-
-    for (const QString &sub : std::as_const(found)) {
-        if (!proc.test(154, [&] { return IsFolder(sub); }))
-            continue;
-        proc.step(156, [] { ProcessPendingEvents(); });
-        if (proc.test(158, [&] { return IsRootFolder(sub) || !IsProtectedFolder(sub); }))
-            proc.step(160, [&] { folders.append(sub); });
-    }
+    return found;
 }
 
 } // namespace
@@ -165,15 +103,83 @@ bool HasUnsafeCharacters(const QString &name)
     return false;
 }
 
-void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt)
+void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt, QList<QByteArray> *unnamed)
 {
+    Procedure proc(prompt, kWalkTag);
     SeenFolders seen;
     for (const QString &folder : std::as_const(folders)) {
         struct stat st;
         if (::stat(QFile::encodeName(folder).constData(), &st) == 0)
             seen.insert({st.st_dev, st.st_ino});
     }
-    Walk(folders, recurse, prompt, seen);
+
+    // One queue, level after level: the given folders, then each folder found, each looked at
+    // once, so the work grows with the number of folders and not with the depth.
+    QStringList queue = folders;
+    const qsizetype given = folders.size();
+    QStringList kept;
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        const QString folder = queue[i];
+        const bool isGiven = i < given;
+        // The given folders stay in the set whatever they are; a folder found on the way stays
+        // only when it is a folder the walk may enter.
+        const auto skip = [&] {
+            if (isGiven)
+                kept.append(folder);
+        };
+        FileFacts facts;
+        if (!proc.test(108, [&] {
+                facts = ExamineFile(folder);
+                return facts.exists && (facts.attributes & AttrDirectory);
+            })) {
+            skip();
+            continue;
+        }
+        const QByteArray native = QFile::encodeName(folder);
+        if (proc.test(110, [&] { return native.size() >= PATH_MAX; })) {
+            skip();
+            continue;
+        }
+        proc.step(114, [] { ProcessPendingEvents(); });
+        if (proc.test(116, [&] { return !IsRootFolder(folder) && IsProtected(facts.attributes); })) {
+            skip();
+            continue;
+        }
+        if (!recurse && !isGiven) {
+            proc.step(160, [&] { kept.append(folder); });
+            continue;
+        }
+
+        // Listing the subfolders: a folder that is gone or closed to us is left out quietly,
+        // with its own files.
+        QList<SubFolder> subFolders;
+        try {
+            subFolders = SubFolders(native);
+        } catch (const std::exception &e) {
+            const auto *failure = dynamic_cast<const Failure *>(&e);
+            const int code = failure ? failure->code() : 0;
+            if (code != kPermissionDenied && code != kPathNotFound)
+                kept.append(folder);
+            continue;
+        }
+        proc.step(160, [&] { kept.append(folder); });
+        for (const SubFolder &sub : std::as_const(subFolders)) {
+            proc.step(120, [] { ProcessPendingEvents(); });
+            if (sub.name.isEmpty()) {
+                // No text names it, so nothing below it can be opened: the caller reports it.
+                if (unnamed && seen.insert(sub.id).second)
+                    unnamed->append(QFile::encodeName(NormalizeSlashes(folder)) + sub.native + '/');
+                continue;
+            }
+            if (sub.native.size() > NAME_MAX || HasUnsafeCharacters(sub.name) || sub.name.contains(u'?'))
+                continue;
+            // Links are followed, but no folder is entered twice, so link loops end.
+            if (!seen.insert(sub.id).second)
+                continue;
+            proc.step(134, [&] { queue.append(folder + sub.name + kSeparator); });
+        }
+    }
+    folders = kept;
 }
 
 } // namespace folivane

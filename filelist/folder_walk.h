@@ -2,6 +2,8 @@
 
 #include "common/prompt.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,9 @@ bool HasUnsafeCharacters(const QString &name);
 // Symbolic links to folders are followed, but no folder is entered twice, so link loops end.
 // A folder whose subfolders cannot be read because it is gone or access is denied is dropped
 // from the set, so its own files are not listed either. Yields to the event loop once per
-// folder and once per subfolder. Unexpected failures are reported through the prompt.
-void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt);
+// folder and once per subfolder, and looks at each folder once. Unexpected failures are reported
+// through the prompt. Subfolders whose names are not valid text cannot be entered; they go to
+// unnamed, when given, as native paths ending in "/", for the caller to report.
+void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt, QList<QByteArray> *unnamed = nullptr);
 
 } // namespace folivane

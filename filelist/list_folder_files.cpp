@@ -1,11 +1,10 @@
 #include "filelist/list_folder_files.h"
 
+#include "common/native_names.h"
+#include "filelist/folder_reading.h"
+
 #include <QFile>
 
-#include <algorithm>
-#include <memory>
-
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -42,10 +41,6 @@ bool Match(QStringView name, QStringView pattern)
     return p == pattern.size();
 }
 
-struct DirCloser {
-    void operator()(DIR *d) const { ::closedir(d); }
-};
-
 } // namespace
 
 bool MatchesWildcard(QStringView name, QStringView pattern)
@@ -69,13 +64,12 @@ bool FileCanBeOpened(const QString &path)
     return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QStringList ListFolderFiles(const QString &folder, const QString &pattern)
+QStringList ListFolderFiles(const QString &folder, const QString &pattern, QList<QByteArray> *unnamed)
 {
     QStringList names;
     if (folder.isEmpty())
         return names;
-    const QByteArray native = QFile::encodeName(folder);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
+    const FolderHandle dir = OpenFolder(QFile::encodeName(folder));
     if (!dir)
         return names;
     const int fd = ::dirfd(dir.get());
@@ -83,23 +77,21 @@ QStringList ListFolderFiles(const QString &folder, const QString &pattern)
     while (const dirent *entry = ::readdir(dir.get())) {
         if (entry->d_type == DT_DIR)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        // A name that is not valid in the file name encoding cannot be named again as a path.
-        if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != entry->d_name)
-            continue;
+        const QByteArray native(entry->d_name);
+        const QString name = QFile::decodeName(native);
         if (!MatchesWildcard(name, pattern))
             continue;
         // Same test as FileCanBeOpened, relative to the open folder to spare the path lookup.
         struct stat st;
-        if (::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+        if (::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // The text of a name that is not valid in the file-name encoding names another file.
+        if (HasTextName(native))
             names.append(name);
+        else if (unnamed)
+            unnamed->append(native);
     }
-    // The directory's own order is hash order on most file systems; the user expects the
-    // alphabetical order a file manager shows.
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    SortNames(names);
     return names;
 }
 

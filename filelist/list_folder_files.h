@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,10 @@ bool FileCanBeOpened(const QString &path);
 // "*" any run, "?" one character, letters compared without regard to case, and a final ".*"
 // also matching names without any dot, so "*.*" means every file. Hidden files are included,
 // folders are not, and only names FileCanBeOpened accepts are kept. The folder may end in "/"
-// or not; a missing folder gives an empty list. Names come sorted without regard to case.
-QStringList ListFolderFiles(const QString &folder, const QString &pattern);
+// or not; a missing folder gives an empty list. Names come in SortNames order.
+// Files that would be listed but whose names are not valid text go, as native names, to
+// unnamed when it is given.
+QStringList ListFolderFiles(const QString &folder, const QString &pattern, QList<QByteArray> *unnamed = nullptr);
 
 // The wildcard test used by ListFolderFiles.
 bool MatchesWildcard(QStringView name, QStringView pattern);

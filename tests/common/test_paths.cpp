@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +113,14 @@ private slots:
         DeleteFileQuietly(dir.path());                            // a folder is not deleted
         QVERIFY(QDir(dir.path()).exists());
         QVERIFY_THROWS_EXCEPTION(std::exception, ForceDeleteFile(file));
+    }
+
+    void programFolderIsTheExecutablesFolder()
+    {
+        // The folder beside which the program looks for its engine, pointer and samples.
+        const QString bin = QFileInfo(QStringLiteral(FOLIVANE_BIN_DIR)).canonicalFilePath();
+        QCOMPARE(ProgramFolder(), bin);
+        QCOMPARE(ProgramFolder(), QCoreApplication::applicationDirPath());
     }
 };
 

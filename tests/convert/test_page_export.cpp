@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <signal.h>
+#include <unistd.h>
+
 using namespace folivane;
 using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
@@ -43,6 +46,23 @@ QByteArray Sha(const QString &path)
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Engine workers whose parent is this test.
+QList<qint64> EngineChildren()
+{
+    QList<qint64> out;
+    const QByteArray me = QByteArray::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (text.contains("(folivane-engine)") && fields.size() > 1 && fields[1] == me)
+            out.push_back(entry.toLongLong());
+    }
+    return out;
 }
 
 } // namespace
@@ -180,6 +200,94 @@ private slots:
         // The engine is still usable for the next document.
         FakeRunHost next;
         next.folder = dir.path();
+        QCOMPARE(SaveDocAsPNG(next, kOnePage).pagesWritten, 1);
+        QCOMPARE(next.scripted.errorReports(), QStringList());
+    }
+
+    // The negative-indent walk reflows the text: the passes follow the document as it is laid out
+    // after it, one page each, never several pages stacked into one image.
+    void passesFollowTheDocumentAfterTheWalk_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("grows") << QStringLiteral("negative-indents-grow.docx");
+        QTest::newRow("shrinks") << QStringLiteral("negative-indents-shrink.odt");
+    }
+    void passesFollowTheDocumentAfterTheWalk()
+    {
+        QFETCH(QString, name);
+        int printed = 0, unindented = 0;
+        for (const auto &row : folivane::testing::FixturePageCounts())
+            if (row.name == name)
+                printed = row.pages, unindented = row.unindentedPages;
+        QVERIFY(unindented > 0 && unindented != printed);
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        const ExportResult result = SaveDocAsPNG(host, FixtureDocument(name));
+        QCOMPARE(host.scripted.errorReports(), QStringList());
+        QCOMPARE(result.pagesWritten, unindented);
+        for (const QString &png : Pngs(out.path())) {
+            const QImage page(out.filePath(png));
+            QVERIFY2(page.height() < 1300, qPrintable(png + QStringLiteral(" holds more than one page")));
+        }
+        QCOMPARE(host.captions.last(), QStringLiteral("Processing: %1 (Page %2 of %2)").arg(name).arg(unindented));
+    }
+
+    // A page too large for a picture is refused before it is painted, with one report that says
+    // what to do; the engine stays usable.
+    void oversizedPageIsRefused()
+    {
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        const ExportResult result = SaveDocAsPNG(host, FixtureDocument(QStringLiteral("huge-page.odt")));
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("Page 1 is ")) && reports[0].contains(QStringLiteral("choose a lower resolution")),
+                 qPrintable(reports[0]));
+        QCOMPARE(result.pagesWritten, 0);
+        QVERIFY(Pngs(out.path()).isEmpty());
+
+        FakeRunHost next;
+        next.folder = out.path();
+        QCOMPARE(SaveDocAsPNG(next, kOnePage).pagesWritten, 1);
+    }
+
+    // One report per cause: a document that does not open, and an engine that dies in the
+    // middle of a document; the pages written before stay, the next document converts.
+    void oneReportPerCause_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("killAtPage2");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("password") << BadInput(QStringLiteral("password.odt")) << false << QStringLiteral("password-protected") << 0;
+        QTest::newRow("engine killed") << FixtureDocument(QStringLiteral("report.odt")) << true << QStringLiteral("stopped unexpectedly") << 1;
+    }
+    void oneReportPerCause()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, killAtPage2);
+        QFETCH(QString, report);
+        QFETCH(int, pages);
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        if (killAtPage2) {
+            host.onCaption = [](const QString &caption) {
+                if (caption.contains(QStringLiteral("(Page 1 of")))
+                    for (qint64 pid : EngineChildren())
+                        ::kill(static_cast<pid_t>(pid), SIGKILL);
+            };
+        }
+        const ExportResult result = SaveDocAsPNG(host, source);
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(report), qPrintable(reports[0]));
+        QCOMPARE(result.pagesWritten, pages);
+
+        FakeRunHost next;
+        next.folder = out.path();
         QCOMPARE(SaveDocAsPNG(next, kOnePage).pagesWritten, 1);
         QCOMPARE(next.scripted.errorReports(), QStringList());
     }

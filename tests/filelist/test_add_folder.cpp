@@ -134,6 +134,31 @@ private slots:
         QVERIFY(f.prompt.errorReports().isEmpty());
     }
 
+    void namesThatAreNotTextAreReportedOnce()
+    {
+        Fixture f;
+        f.tree.file(QStringLiteral("a.doc"));
+        f.tree.nativeFile("bad\xff.doc");
+        f.tree.nativeFile("~$bad\xff.doc");          // a lock file, left out as always
+        f.tree.nativeFile("bad\xfe.txt");            // not asked for
+        f.tree.nativeFile("sub/deeper\xe5/c.doc");   // a folder that cannot be entered
+        f.tree.file(QStringLiteral("sub/d.doc"));
+        f.prompt.inputAnswers.push_back(QStringLiteral("doc"));
+        f.prompt.folderAnswers.push_back(f.tree.root());
+        f.click();
+        QCOMPARE(f.entries(), (QStringList{"a.doc", "sub/d.doc"}));
+        const auto messages = f.prompt.messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("Folivane"));
+        QCOMPARE(messages[0].icon, Prompt::Icon::Warning);
+        const QString root = f.tree.root();
+        QVERIFY2(messages[0].text.endsWith(QStringLiteral("\r\r") + root + QStringLiteral("/sub/deeper\\xE5/\r") + root
+                                           + QStringLiteral("/bad\\xFF.doc")),
+                 qPrintable(messages[0].text));
+        // The window is no longer busy when the box shows.
+        QCOMPARE(f.pointer.history, (QList<PointerCode>{PointerCode::Hourglass, PointerCode::Default}));
+    }
+
     void sameFolderTwiceAddsEverythingTwice()
     {
         Fixture f;

@@ -102,6 +102,55 @@ private slots:
         QVERIFY(f.prompt.asked.isEmpty());
     }
 
+    void namesThatAreNotTextAreReported_data()
+    {
+        // Dropped URLs are given encoded, the way a file manager sends them.
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("reported");
+        QTest::newRow("a file") << QStringList{"odd%FF.doc"} << QStringList{} << QStringList{"odd\\xFF.doc"};
+        QTest::newRow("a folder") << QStringList{"odd%FE%FD"} << QStringList{} << QStringList{"odd\\xFE\\xFD"};
+        QTest::newRow("files beside it") << QStringList{"loose.pdf", "odd%FF.doc", "two"}
+                                         << QStringList{"loose.pdf", "two/d.doc"} << QStringList{"odd\\xFF.doc"};
+        QTest::newRow("inside a dropped folder") << QStringList{"three"} << QStringList{"three/e.doc"}
+                                                 << QStringList{"three/in\\xE9/", "three/f\\xE9.doc"};
+        QTest::newRow("letters of other scripts are text") << QStringList{"%C3%A9t%C3%A9.doc"}
+                                                           << QStringList{QStringLiteral("été.doc")} << QStringList{};
+    }
+    void namesThatAreNotTextAreReported()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, reported);
+        Fixture f;
+        f.tree.nativeFile("odd\xff.doc");
+        f.tree.nativeFolder("odd\xfe\xfd");
+        f.tree.nativeFile("\xc3\xa9t\xc3\xa9.doc");
+        f.tree.file(QStringLiteral("three/e.doc"));
+        f.tree.nativeFile("three/f\xe9.doc");
+        f.tree.nativeFile("three/in\xe9/g.doc");
+        QList<QUrl> urls;
+        const QByteArray root = QUrl::fromLocalFile(f.tree.root()).toEncoded();
+        for (const QString &name : dropped)
+            urls.append(QUrl::fromEncoded(root + '/' + name.toLatin1()));
+        QMimeData data;
+        data.setUrls(urls);
+        QVERIFY(f.send(QEvent::DragEnter, data));
+        QVERIFY(f.send(QEvent::Drop, data));
+        QCoreApplication::processEvents(); // the walk runs once the drop has returned
+        QCOMPARE(f.entries(), entries);
+        const auto messages = f.prompt.messages();
+        if (reported.isEmpty()) {
+            QVERIFY(messages.isEmpty());
+            return;
+        }
+        QCOMPARE(messages.size(), 1);
+        QStringList full;
+        for (const QString &name : reported)
+            full.append(f.tree.root() + u'/' + name);
+        QVERIFY2(messages[0].text.endsWith(QStringLiteral("\r\r") + full.join(u'\r')), qPrintable(messages[0].text));
+    }
+
     void otherDataIsRefused_data()
     {
         QTest::addColumn<QString>("kind");

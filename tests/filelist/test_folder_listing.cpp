@@ -1,5 +1,6 @@
 #include "common/failure.h"
 #include "filelist/file_attributes.h"
+#include "filelist/folder_reading.h"
 #include "filelist/folder_walk.h"
 #include "filelist/list_folder_files.h"
 
@@ -83,6 +84,38 @@ private slots:
         QVERIFY(ListFolderFiles(tree.root(), QStringLiteral("*.pdf")).isEmpty());
         QVERIFY(ListFolderFiles(tree.path(QStringLiteral("missing")), QStringLiteral("*.*")).isEmpty());
         QVERIFY(ListFolderFiles(QString(), QStringLiteral("*.*")).isEmpty());
+    }
+
+    void namesThatAreNotTextAreHandedOver()
+    {
+        Tree tree;
+        tree.file(QStringLiteral("good.doc"));
+        tree.nativeFile("bad\xff.doc");
+        tree.nativeFile("bad\xfe.txt");      // does not match
+        tree.nativeFolder("folder\xff.doc"); // not a file
+        QList<QByteArray> unnamed;
+        QCOMPARE(ListFolderFiles(tree.root(), QStringLiteral("*.doc"), &unnamed), QStringList{QStringLiteral("good.doc")});
+        QCOMPARE(unnamed, QList<QByteArray>{QByteArray("bad\xff.doc")});
+        QCOMPARE(ExamineNative(tree.nativePath("bad\xff.doc")).attributes, int(AttrArchive));
+        QVERIFY(ExamineNative(tree.nativePath("bad\xff.doc")).opensAsFile);
+    }
+
+    void nameOrder_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("letters without regard to case") << QStringList{"b", "C", "a"} << QStringList{"a", "b", "C"};
+        QTest::newRow("equal but for case: exact order") << QStringList{"a", "A"} << QStringList{"A", "a"};
+        QTest::newRow("other scripts fold too") << QStringList{QStringLiteral("Éclair"), QStringLiteral("éa")}
+                                                << QStringList{QStringLiteral("éa"), QStringLiteral("Éclair")};
+        QTest::newRow("digits before letters") << QStringList{"x", "10", "9"} << QStringList{"10", "9", "x"};
+    }
+    void nameOrder()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        SortNames(names);
+        QCOMPARE(names, sorted);
     }
 
     void attributes()

@@ -1,8 +1,10 @@
 #include "filelist/folder_walk.h"
+#include "filelist/list_folder_files.h"
 
 #include "fixtures.h"
 #include "support/scripted_prompt.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -63,8 +65,71 @@ private slots:
         tree.link(QStringLiteral("b"), tree.path(QStringLiteral("a"))); // a second way into a
         tree.folder(QStringLiteral("c"));
         tree.link(QStringLiteral("c/to-inner"), tree.path(QStringLiteral("a/inner")));
+        // A way in that is never taken does not keep the folder out by the other way.
+        tree.folder(QStringLiteral("e"));
+        tree.link(QStringLiteral("\001to-e"), tree.path(QStringLiteral("e")));
         ScriptedPrompt prompt;
-        QCOMPARE(walk(tree, prompt), (QStringList{"", "a/", "c/", "a/inner/"}));
+        QCOMPARE(walk(tree, prompt), (QStringList{"", "a/", "c/", "e/", "a/inner/"}));
+    }
+
+    void subfoldersInTheOrderOfFileNames()
+    {
+        Tree tree;
+        const QStringList names{QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("Éclair"), QStringLiteral("éa"),
+                                QStringLiteral("a"), QStringLiteral("Zebra")};
+        for (const QString &name : names) {
+            tree.folder(QStringLiteral("folders/") + name);
+            tree.file(QStringLiteral("files/") + name);
+        }
+        ScriptedPrompt prompt;
+        QStringList folders{tree.path(QStringLiteral("folders/"))};
+        GetSubDirectories2016(folders, false, prompt);
+        QStringList walked;
+        for (const QString &folder : folders.mid(1))
+            walked.append(folder.section(u'/', -2, -2));
+        // One order for folders and files: letters without regard to case, in every script.
+        QCOMPARE(walked, ListFolderFiles(tree.path(QStringLiteral("files")), QStringLiteral("*")));
+        QCOMPARE(walked, (QStringList{"A", "a", "b", "Zebra", "éa", "Éclair"}));
+    }
+
+    void deepChainEachFolderLookedAtOnce()
+    {
+        // Every level of a deep chain, in order; the walk yields once per folder and once per
+        // subfolder, and a walk that went over the deeper folders again at each level yields
+        // far more often.
+        constexpr int kDepth = 300;
+        Tree tree;
+        QString relative;
+        for (int level = 0; level < kDepth; ++level)
+            relative += QStringLiteral("d/");
+        tree.folder(relative);
+        QStringList expected{QString()};
+        for (int level = 1; level <= kDepth; ++level)
+            expected.append(relative.left(2 * level));
+
+        int yields = 0;
+        const auto counter = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                              [&] { ++yields; });
+        ScriptedPrompt prompt;
+        const QStringList walked = walk(tree, prompt);
+        QObject::disconnect(counter);
+        QCOMPARE(walked, expected);
+        QCOMPARE(yields, 2 * kDepth + 1);
+    }
+
+    void namesThatAreNotTextAreHandedOver()
+    {
+        Tree tree;
+        tree.nativeFolder("ok/bad\xff/below");
+        tree.nativeFolder("ok/also\xfe\xfd");
+        tree.nativeFolder("fine");
+        ScriptedPrompt prompt;
+        QList<QByteArray> unnamed;
+        QStringList folders{tree.root() + u'/'};
+        GetSubDirectories2016(folders, true, prompt, &unnamed);
+        QCOMPARE(folders, (QStringList{tree.root() + u'/', tree.path(QStringLiteral("fine/")), tree.path(QStringLiteral("ok/"))}));
+        QCOMPARE(unnamed, (QList<QByteArray>{tree.nativePath("ok/also\xfe\xfd/"), tree.nativePath("ok/bad\xff/")}));
+        QVERIFY(prompt.asked.isEmpty());
     }
 
     void unreadableFolderIsLeftOutWithItsFiles()

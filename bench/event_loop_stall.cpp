@@ -1,0 +1,58 @@
+// How long the window's event loop goes unserved while documents convert: a timer asks every
+// 5 ms, and the longest gap between its answers is the worst stall a user would feel.
+//
+//   event_loop_stall DOCUMENT...
+//
+// Runs the page export on the interface thread exactly as the window's run does (offscreen).
+
+#include "common/failure.h"
+#include "convert/page_export.h"
+#include "convert/word.h"
+#include "support/fake_run_host.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList documents = app.arguments().mid(1);
+    if (documents.isEmpty()) {
+        std::fputs("usage: event_loop_stall DOCUMENT...  (word-processor documents to convert)\n", stderr);
+        return 2;
+    }
+    QTemporaryDir out;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, worst = 0, ticks = 0;
+    std::vector<qint64> gaps;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        gaps.push_back(now - last);
+        worst = std::max(worst, now - last);
+        last = now;
+        ++ticks;
+    });
+    timer.start();
+    int pages = 0;
+    for (const QString &document : documents) {
+        folivane::testing::FakeRunHost host;
+        host.folder = out.path();
+        last = clock.elapsed();
+        pages += folivane::SaveDocAsPNG(host, document).pagesWritten;
+    }
+    folivane::word::ShutdownEngines();
+    std::sort(gaps.begin(), gaps.end());
+    const auto at = [&](double q) { return gaps.empty() ? 0 : gaps[static_cast<std::size_t>(q * (gaps.size() - 1))]; };
+    std::printf("%d documents, %d pages in %.1f s; event loop served %lld times: gap median %lld ms, 99%% %lld ms, worst %lld ms\n",
+                static_cast<int>(documents.size()), pages, clock.elapsed() / 1000.0, ticks, at(0.5), at(0.99), worst);
+    return 0;
+}
