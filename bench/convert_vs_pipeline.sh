@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Converts every document LibreOffice can open from the corpus at 96 dpi twice: with folivane-cli,
-# and with the pipeline a user would otherwise use (soffice --convert-to pdf, then pdftoppm -png).
-# Prints both wall times, the ratio, pages per second and peak memory.
+# Converts every document LibreOffice can open from the corpus at 96 dpi: with folivane-cli at
+# --jobs 1 and at --jobs 2, and with the pipeline a user would otherwise use (soffice
+# --convert-to pdf, then pdftoppm -png). Prints, in one run: each side's wall time, pages and
+# pages per second, the ratio ours / theirs, the peak memory of our engine workers together and
+# of each whole process tree, and checks that every side produced the same number of pages and
+# that --jobs 2 wrote the same images as --jobs 1. Exits with 1 when a check fails.
+#
+# Memory is the resident set size (RSS) summed over processes, sampled every 100 ms with ps:
+# "workers" sums the folivane-engine processes (LibreOffice runs inside them), "tree" the command
+# with all its descendants (folivane-cli and its workers; soffice, soffice.bin and pdftoppm).
+# Shared pages count once per process, so the sums are upper bounds.
+#
 # Usage: bench/convert_vs_pipeline.sh [BUILD_DIR] [CORPUS_DIR]
 # Needs: a build (BUILD_DIR/bin/folivane-cli, default ./build) and the corpus (CORPUS_DIR, else
 # $FOLIVANE_CORPUS_DIR, else ../shared/corpus: corpus.tsv and the documents it lists). Without
-# either it says what is missing and exits with 2. soffice gets $FOLIVANE_OFFICE_TIMEOUT seconds (1800).
+# either it says what is missing and exits with 2. soffice gets $FOLIVANE_OFFICE_TIMEOUT seconds
+# (1800), each pdftoppm 600 s, each folivane-cli run 3600 s.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/lib/corpus.sh"
@@ -30,17 +40,39 @@ paths=()
 for d in "${docs[@]}"; do paths+=("$corpus/$d"); done
 expected=$(corpus_convertible "$corpus" | awk -F'\t' '{s += $2} END {print s}')
 
-measure() { # label, command...: runs it under /usr/bin/time, prints seconds and peak KiB
+# measure LABEL COMMAND...: runs the command; writes "SECONDS TREE_PEAK_KIB WORKERS_PEAK_KIB" to
+# $work/LABEL.measure and its output to $work/LABEL.log.
+measure() {
   local label="$1"; shift
-  /usr/bin/time -f "%e %M" -o "$work/$label.time" "$@" >"$work/$label.log" 2>&1 || true
+  local start end pid tree_peak=0 workers_peak=0 sample
+  start=$(date +%s.%N)
+  "$@" >"$work/$label.log" 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    # The command's process tree from one ps listing: summed RSS of all, and of the workers.
+    sample=$(ps -e -o pid=,ppid=,rss=,comm= | awk -v top="$pid" '
+      { parent[$1] = $2; rss[$1] = $3; comm[$1] = $4 }
+      END {
+        for (p in parent) {
+          q = p
+          while (q != "" && q != top && q + 0 > 1) q = parent[q]
+          if (q == top) { tree += rss[p]; if (comm[p] == "folivane-engine") workers += rss[p] }
+        }
+        print tree + 0, workers + 0
+      }')
+    read -r tree workers <<<"$sample"
+    [ "$tree" -gt "$tree_peak" ] && tree_peak=$tree
+    [ "$workers" -gt "$workers_peak" ] && workers_peak=$workers
+    sleep 0.1
+  done
+  wait "$pid" || true
+  end=$(date +%s.%N)
+  echo "$(echo "$end - $start" | bc -l) $tree_peak $workers_peak" >"$work/$label.measure"
 }
 
-# Warm both engines' profiles once so neither pays a first-start cost in the measurement.
-"$build/bin/folivane-cli" --out "$work/warm" "${paths[0]}" >/dev/null 2>&1 || true
-office_convert "$work/lo-profile" pdf "$work/warm" "${paths[0]}" || true
-
-measure ours "$build/bin/folivane-cli" --out "$work/ours" "${paths[@]}"
-ours_pages=$(find "$work/ours" -name '*.png' | wc -l)
+ours() { # JOBS OUT_DIR
+  timeout --kill-after=15 3600 "$build/bin/folivane-cli" --jobs "$1" --out "$2" "${paths[@]}"
+}
 
 pipeline() {
   mkdir -p "$work/pdf" "$work/theirs"
@@ -50,14 +82,53 @@ pipeline() {
   done
 }
 export -f pipeline office_convert office_run; export work
-measure theirs bash -c 'pipeline "$@"' _ "${paths[@]}"
-theirs_pages=$(find "$work/theirs" -name '*.png' | wc -l)
 
-read -r ours_s ours_kb <"$work/ours.time"
-read -r theirs_s theirs_kb <"$work/theirs.time"
-echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected"
-printf 'folivane-cli:              %7.2f s  %4d pages  %6.1f pages/s  peak RSS %6.1f MiB (largest process)\n' \
-  "$ours_s" "$ours_pages" "$(echo "$ours_pages / $ours_s" | bc -l)" "$(echo "$ours_kb / 1024" | bc -l)"
-printf 'soffice pdf + pdftoppm:    %7.2f s  %4d pages  %6.1f pages/s  peak RSS %6.1f MiB\n' \
-  "$theirs_s" "$theirs_pages" "$(echo "$theirs_pages / $theirs_s" | bc -l)" "$(echo "$theirs_kb / 1024" | bc -l)"
-printf 'ratio ours / theirs (time): %.3f  (speed-up %.1fx)\n' "$(echo "$ours_s / $theirs_s" | bc -l)" "$(echo "$theirs_s / $ours_s" | bc -l)"
+# Warm both sides' profiles (two workers' for ours) so that no side pays a first start.
+timeout 600 "$build/bin/folivane-cli" --jobs 2 --out "$work/warm" "${paths[@]:0:2}" >/dev/null 2>&1 || true
+office_convert "$work/lo-profile" pdf "$work/warm" "${paths[0]}" || true
+
+measure jobs1 ours 1 "$work/jobs1"
+measure jobs2 ours 2 "$work/jobs2"
+measure theirs bash -c 'pipeline "$@"' _ "${paths[@]}"
+
+count() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
+jobs1_pages=$(count "$work/jobs1")
+jobs2_pages=$(count "$work/jobs2")
+theirs_pages=$(count "$work/theirs")
+read -r jobs1_s jobs1_tree jobs1_workers <"$work/jobs1.measure"
+read -r jobs2_s jobs2_tree jobs2_workers <"$work/jobs2.measure"
+read -r theirs_s theirs_tree _ <"$work/theirs.measure"
+
+mib() { echo "$1 / 1024" | bc -l; }
+line() { # LABEL SECONDS PAGES TREE_KIB [WORKERS_KIB]
+  printf '%-26s %7.2f s  %4d pages  %6.1f pages/s  peak RSS: tree %6.1f MiB' "$1" "$2" "$3" "$(echo "$3 / $2" | bc -l)" "$(mib "$4")"
+  if [ -n "${5:-}" ]; then printf ', workers together %6.1f MiB' "$(mib "$5")"; fi
+  printf '\n'
+}
+
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), $(uname -r)"
+echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected, at 96 dpi"
+line "folivane-cli --jobs 1:" "$jobs1_s" "$jobs1_pages" "$jobs1_tree" "$jobs1_workers"
+line "folivane-cli --jobs 2:" "$jobs2_s" "$jobs2_pages" "$jobs2_tree" "$jobs2_workers"
+line "soffice pdf + pdftoppm:" "$theirs_s" "$theirs_pages" "$theirs_tree"
+printf 'ratio ours / theirs (time): %.3f with --jobs 2, %.3f with --jobs 1 (speed-up %.1fx, %.1fx)\n' \
+  "$(echo "$jobs2_s / $theirs_s" | bc -l)" "$(echo "$jobs1_s / $theirs_s" | bc -l)" \
+  "$(echo "$theirs_s / $jobs2_s" | bc -l)" "$(echo "$theirs_s / $jobs1_s" | bc -l)"
+
+# Per-stage split (load, paint, selection, encode, wait): to be filled in here.
+
+status=0
+if [ "$jobs1_pages" -eq "$theirs_pages" ] && [ "$jobs2_pages" -eq "$theirs_pages" ]; then
+  echo "check: both sides produced $theirs_pages pages"
+else
+  echo "check FAILED: pages differ: --jobs 1 $jobs1_pages, --jobs 2 $jobs2_pages, pipeline $theirs_pages"
+  status=1
+fi
+if diff -rq "$work/jobs1" "$work/jobs2" >/dev/null; then
+  echo "check: --jobs 2 wrote the same images as --jobs 1"
+else
+  echo "check FAILED: --jobs 2 and --jobs 1 wrote different images:"
+  diff -rq "$work/jobs1" "$work/jobs2" | head -5
+  status=1
+fi
+exit "$status"

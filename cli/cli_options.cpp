@@ -11,9 +11,12 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace folivane {
@@ -44,10 +47,30 @@ const char *kDescription =
     "Files and folders whose names are not valid UTF-8 cannot be opened by name: they are\n"
     "reported, with the bad bytes as \\xNN, and left out.\n"
     "\n"
-    "Progress, failure reports and a summary go to standard error.\n"
+    "Progress, failure reports and a summary go to standard error, in list order.\n"
     "Exit status: 0 when every document converted, 1 when any failed or was left out, 2 for\n"
     "bad usage, 130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then\n"
     "are kept.";
+const char *kReportFields =
+    "\n"
+    "Report (--report): one JSON object per line for each document converted, written when it is\n"
+    "done, in list order:\n"
+    "  path      the document's absolute path\n"
+    "  given     the path as given: an argument, a line of --from, or found in a given folder\n"
+    "  status    \"ok\" (every wanted page written, nothing failed) or \"failed\"\n"
+    "  pages     the document's page count (0 when it could not be read)\n"
+    "  files     the page images written, absolute paths in page order\n"
+    "  seconds   the time the document took\n"
+    "  failures  the texts of its failure reports, in order (empty when ok)\n"
+    "Documents skipped by --resume or belonging to other shards get no line.\n"
+    "\n"
+    "Many documents, many machines: N copies given the same documents with --shard 1/N ...\n"
+    "--shard N/N, each with a --report of its own, convert every document exactly once between\n"
+    "them; their reports joined (cat) are the report of the whole batch. Run the copies with\n"
+    "GNU parallel (--sshlogin for other machines) or as a batch system's array job. A killed\n"
+    "copy goes on where it stopped when run again with --resume and its own report.\n";
+
+constexpr int kMostJobs = 64; // the engine's profile slots
 
 bool IsDocumentName(const QString &name)
 {
@@ -80,8 +103,16 @@ QStringList DocumentsInFolder(const QString &folder, Prompt &prompt, QList<QByte
     return found;
 }
 
+int UsageError(const QString &why)
+{
+    StderrPrompt::print(QStringLiteral("folivane-cli: ") + why);
+    StderrPrompt::print(QStringLiteral("Try 'folivane-cli --help'."));
+    return 2;
+}
+
 std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, Prompt &prompt, int &exitStatus)
 {
+    const int cores = std::max(1, QThread::idealThreadCount());
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
@@ -100,14 +131,46 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                    "print (from LibreOffice's own PDF export; slower, exactly the printed pages). "
                                                    "auto uses print for documents with vertical writing."),
                                     QStringLiteral("auto|tiles|print"), QStringLiteral("auto"));
-    parser.addOptions({out, beside, dpi, timeout, render});
+    const QCommandLineOption pages(QStringLiteral("pages"),
+                                   QStringLiteral("Only these pages, by their number in the document, for example 1-3,7,10- "
+                                                  "(default: every page). Each image keeps its page number (NAME_7.png). A "
+                                                  "page a document does not have is reported as a failure of that document; "
+                                                  "its other pages are still written."),
+                                   QStringLiteral("RANGE"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Write a report in JSON Lines, one object per document (fields below), to "
+                                                   "FILE, or to standard output with -."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("Also convert the documents (or folders) listed in FILE, one per line, after "
+                                                 "those named as arguments; - reads standard input. The list is read as it is "
+                                                 "needed, so it may hold millions of lines."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption null(QStringList{QStringLiteral("0"), QStringLiteral("null")},
+                                  QStringLiteral("The --from list's names end in NUL bytes instead of newlines (as find "
+                                                 "-print0 writes them), for names that hold newlines."));
+    const QCommandLineOption shard(QStringLiteral("shard"),
+                                   QStringLiteral("Convert only the documents of part K of N (1 <= K <= N), chosen by a hash of "
+                                                  "each document's absolute path: copies with 1/N ... N/N convert every document "
+                                                  "exactly once between them, however the list is ordered or extended."),
+                                   QStringLiteral("K/N"));
+    const QCommandLineOption resume(QStringLiteral("resume"),
+                                    QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
+                                                   "images are all still there. With --report FILE too, new lines are added to it."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+                                  QStringLiteral("Convert N documents at once, each with its own engine worker, 1 to %1 (default: "
+                                                 "the number of cores, %2 here). The images, messages and report are the same "
+                                                 "as with 1, in list order.")
+                                      .arg(kMostJobs)
+                                      .arg(cores),
+                                  QStringLiteral("N"), QString::number(cores));
+    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs});
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
 
     auto usage = [&](const QString &why) -> std::optional<CliOptions> {
-        StderrPrompt::print(QStringLiteral("folivane-cli: ") + why);
-        StderrPrompt::print(QStringLiteral("Try 'folivane-cli --help'."));
-        exitStatus = 2;
+        exitStatus = UsageError(why);
         return std::nullopt;
     };
 
@@ -127,7 +190,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     if (!parser.parse(texts))
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(parser.helpText() + QString::fromLatin1(kReportFields)), stdout);
         exitStatus = 0;
         return std::nullopt;
     }
@@ -152,8 +215,39 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     if (!mode)
         return usage(QStringLiteral("--render takes auto, tiles or print, not \"%1\".").arg(parser.value(render)));
     options.render = *mode;
-    if (parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("name at least one document or folder."));
+    if (parser.isSet(pages)) {
+        QString why;
+        const auto range = PageRange::Parse(parser.value(pages), &why);
+        if (!range)
+            return usage(QStringLiteral("--pages: %1.").arg(why));
+        options.pages = *range;
+    }
+    if (parser.isSet(shard)) {
+        QString why;
+        options.shard = Shard::Parse(parser.value(shard), &why);
+        if (!options.shard)
+            return usage(QStringLiteral("--shard: %1.").arg(why));
+    }
+    options.jobs = parser.value(jobs).toInt(&ok);
+    if (!ok || options.jobs < 1 || options.jobs > kMostJobs)
+        return usage(QStringLiteral("--jobs needs a whole number from 1 to %1.").arg(kMostJobs));
+    for (const QCommandLineOption *file : {&report, &from, &resume}) {
+        if (parser.isSet(*file) && parser.value(*file).isEmpty())
+            return usage(QStringLiteral("--%1 needs a file name (or - where it allows).").arg(file->names().constLast()));
+    }
+    if (parser.value(resume) == QStringLiteral("-"))
+        return usage(QStringLiteral("--resume needs the file of an earlier --report, not -."));
+    options.reportFile = parser.value(report);
+    options.resumeFile = parser.value(resume);
+    options.listFile = parser.value(from);
+    if (unnamedArguments.contains(options.listFile) || unnamedArguments.contains(options.reportFile)
+        || unnamedArguments.contains(options.resumeFile))
+        return usage(QStringLiteral("the file names of --from, --report and --resume must be valid UTF-8 text."));
+    options.nullSeparated = parser.isSet(null);
+    if (options.nullSeparated && options.listFile.isEmpty())
+        return usage(QStringLiteral("-0 (--null) is for a list given with --from."));
+    if (parser.positionalArguments().isEmpty() && options.listFile.isEmpty())
+        return usage(QStringLiteral("name at least one document or folder, or a list of them with --from."));
 
     // Taken against the current folder now, so that nothing later derives a folder from a bare name.
     options.outputFolder = AbsolutePath(options.outputFolder);
@@ -164,10 +258,16 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
             continue;
         }
         const QFileInfo info(AbsolutePath(argument));
-        if (info.isDir())
-            options.documents << DocumentsInFolder(info.absoluteFilePath(), prompt, unnamed);
-        else
+        if (info.isDir()) {
+            const QString folder = info.absoluteFilePath();
+            for (const QString &found : DocumentsInFolder(folder, prompt, unnamed)) {
+                options.documents << found;
+                options.given << QDir(argument).filePath(QDir(folder).relativeFilePath(found));
+            }
+        } else {
             options.documents << info.absoluteFilePath();
+            options.given << argument;
+        }
     }
     ReportUnnamedPaths(prompt, unnamed);
     options.leftOut = static_cast<int>(unnamed.size());

@@ -1,62 +1,238 @@
 #include "cli/cli_run.h"
 
+#include "cli/document_job.h"
+#include "cli/document_source.h"
 #include "cli/interrupt.h"
-#include "common/failure.h"
+#include "cli/ordered_jobs.h"
+#include "cli/report.h"
+#include "cli/resume_list.h"
+#include "cli/stderr_prompt.h"
+#include "cli/stem_claims.h"
+#include "common/events.h"
 #include "convert/shutdown.h"
 #include "convert/word.h"
 #include "convert/word_guard.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
+#include <deque>
 
 namespace folivane {
 
 namespace {
 
+using Jobs = OrderedJobs<DocumentTask, DocumentOutcome>;
+
 // Ends the program as closing the window does, with the usual status for the signal.
-[[noreturn]] void EndInterrupted(const CliRunHost &host, int signalNumber)
+[[noreturn]] void EndInterrupted(const std::vector<DocumentTask> &converting, int signalNumber)
 {
     const QString signal = signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
-    const QString document = host.currentDocument();
-    StderrPrompt::print(document.isEmpty()
+    QStringList documents;
+    for (const DocumentTask &task : converting)
+        documents << task.document.path;
+    StderrPrompt::print(documents.isEmpty()
                             ? QStringLiteral("folivane-cli: interrupted by %1; no document was being converted.").arg(signal)
                             : QStringLiteral("folivane-cli: interrupted by %1 while converting %2. Its pages written so far "
                                              "are kept; the unfinished ones are removed.")
-                                  .arg(signal, document));
+                                  .arg(signal, documents.join(QStringLiteral(", "))));
     EndProgramNow(128 + signalNumber);
 }
 
+bool SameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// One run of the command line: the list, read as it is needed, through the shard and resume
+// filters and the stem claims, converted on the jobs, and told about in list order.
+class CommandLineRun {
+public:
+    CommandLineRun(const CliOptions &options, DocumentSource &source, const ResumeList *resumed, ReportWriter *report)
+        : m_options(options), m_source(source), m_resumed(resumed), m_report(report)
+    {
+        m_settings.beside = options.beside;
+        m_settings.outputFolder = options.outputFolder;
+        m_settings.pages = options.pages;
+    }
+
+    int exec()
+    {
+        if (IsWordRunning())
+            StderrPrompt::print(QStringLiteral("Note: another LibreOffice is running; Folivane uses its own engine and leaves it alone."));
+        // A list of arguments alone is in memory anyway: counted first, the progress says "of N".
+        if (m_options.listFile.isEmpty()) {
+            ListedDocument document;
+            while (nextWanted(document) == DocumentSource::Pull::Document)
+                m_counted.push_back(document);
+            m_total = static_cast<qint64>(m_counted.size());
+        }
+
+        Jobs jobs(m_options.jobs, static_cast<std::size_t>(m_options.jobs) * 16);
+        const InterruptWatch interrupts([&jobs](int signalNumber) { EndInterrupted(jobs.running(), signalNumber); });
+        jobs.run([this](DocumentTask &task) { return next(task); },
+                 [this](const DocumentTask &task) { return ConvertDocument(task, m_settings); },
+                 [this](const DocumentTask &task, DocumentOutcome &outcome) { done(task, outcome); });
+        word::ShutdownEngines();
+        return summary();
+    }
+
+private:
+    // The next document of this shard that the earlier report does not list as done.
+    DocumentSource::Pull nextWanted(ListedDocument &document)
+    {
+        for (int looked = 0;; ++looked) {
+            const DocumentSource::Pull pull = m_source.next(document);
+            if (pull != DocumentSource::Pull::Document)
+                return pull;
+            ++m_listed;
+            if (m_options.shard && !m_options.shard->holds(document.key)) {
+                ++m_otherShards;
+            } else if (m_resumed && m_resumed->done(document.key)) {
+                ++m_skipped;
+                // Its images are this batch's: a later document may not take their names.
+                const QString stem = stemOf(document);
+                if (m_claims.ask(stem, document.key, nullptr) == StemClaims::Verdict::Free) {
+                    m_claims.claim(stem, document.key);
+                    m_claims.settle(stem, true);
+                }
+            } else {
+                return pull;
+            }
+            // A long stretch of other shards' documents still lets a signal through.
+            if (looked % 1024 == 1023)
+                ProcessPendingEvents();
+        }
+    }
+
+    QString stemOf(const ListedDocument &document) const
+    {
+        return QDir::cleanPath(OutputStem(document.path, !m_options.beside, m_options.beside, m_options.outputFolder));
+    }
+
+    Jobs::Pull next(DocumentTask &task)
+    {
+        if (!m_held) {
+            ListedDocument document;
+            if (m_total >= 0) {
+                if (m_counted.empty())
+                    return Jobs::Pull::End;
+                document = std::move(m_counted.front());
+                m_counted.pop_front();
+            } else {
+                switch (nextWanted(document)) {
+                case DocumentSource::Pull::Later: return Jobs::Pull::Later;
+                case DocumentSource::Pull::End: return Jobs::Pull::End;
+                case DocumentSource::Pull::Document: break;
+                }
+            }
+            m_held = std::move(document);
+        }
+        // Whose images a stem holds is decided in list order: a document whose stem an earlier
+        // one is still converting under waits for that one's outcome.
+        const QString stem = stemOf(*m_held);
+        QString earlier;
+        switch (m_claims.ask(stem, m_held->key, &earlier)) {
+        case StemClaims::Verdict::Wait: return Jobs::Pull::Later;
+        case StemClaims::Verdict::Taken: task.refusedBy = earlier; break;
+        case StemClaims::Verdict::Free: m_claims.claim(stem, m_held->key); break;
+        }
+        task.document = std::move(*m_held);
+        task.stem = stem;
+        m_held.reset();
+        return Jobs::Pull::Take;
+    }
+
+    void done(const DocumentTask &task, const DocumentOutcome &outcome)
+    {
+        if (task.refusedBy.isEmpty())
+            m_claims.settle(task.stem, outcome.result.pagesWritten > 0);
+        for (const QString &line : outcome.shown)
+            StderrPrompt::print(line);
+        ++m_finished;
+        m_pages += outcome.result.pagesWritten;
+        const bool ok = outcome.ok();
+        ok ? ++m_converted : ++m_failed;
+        const QString count = m_total >= 0 ? QStringLiteral("[%1/%2]").arg(m_finished).arg(m_total)
+                                           : QStringLiteral("[%1]").arg(m_finished);
+        StderrPrompt::print(QStringLiteral("%1 %2: %3")
+                                .arg(count, task.document.path,
+                                     ok ? QStringLiteral("%1 page(s)").arg(outcome.result.pagesWritten)
+                                        : QStringLiteral("FAILED (%1 page(s) written)").arg(outcome.result.pagesWritten)));
+        if (m_report && !m_reportFailed) {
+            DocumentRecord record;
+            record.path = task.document.path;
+            record.given = task.document.given;
+            record.ok = ok;
+            record.pages = outcome.result.pageCount;
+            record.files = outcome.result.files;
+            record.seconds = outcome.seconds;
+            record.failures = outcome.failures;
+            QString why;
+            if (!m_report->write(record, &why)) {
+                m_reportFailed = true;
+                StderrPrompt::print(QStringLiteral("folivane-cli: the report %1 cannot be written any more: %2. The "
+                                                   "conversion goes on.")
+                                        .arg(m_options.reportFile, why));
+            }
+        }
+    }
+
+    int summary()
+    {
+        const QString listError = m_source.error();
+        if (!listError.isEmpty())
+            StderrPrompt::print(QStringLiteral("folivane-cli: reading the list %1 stopped: %2. The documents after that "
+                                               "point were not converted.")
+                                    .arg(m_options.listFile, listError));
+        if (m_listed == 0)
+            StderrPrompt::print(QStringLiteral("No files added."));
+        else
+            StderrPrompt::print(QStringLiteral("Done."));
+        StderrPrompt::print(QStringLiteral("Converted %1 of %2 document(s), %3 failed, %4 page image(s) written.")
+                                .arg(m_converted)
+                                .arg(m_finished)
+                                .arg(m_failed)
+                                .arg(m_pages));
+        if (m_skipped > 0)
+            StderrPrompt::print(QStringLiteral("Skipped %1 document(s) that %2 lists as converted.").arg(m_skipped).arg(m_options.resumeFile));
+        if (m_options.shard)
+            StderrPrompt::print(QStringLiteral("Shard %1 of %2: %3 of the %4 listed document(s) belong to the other shards.")
+                                    .arg(m_options.shard->index)
+                                    .arg(m_options.shard->count)
+                                    .arg(m_otherShards)
+                                    .arg(m_listed));
+        const qint64 leftOut = m_options.leftOut + m_source.leftOut();
+        if (leftOut > 0)
+            StderrPrompt::print(QStringLiteral("Left out %1 name(s) that are not valid UTF-8 text.").arg(leftOut));
+        if (!m_options.beside)
+            StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(m_options.outputFolder).absolutePath()));
+        const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed && leftOut == 0;
+        return whole ? 0 : 1;
+    }
+
+    const CliOptions &m_options;
+    DocumentSource &m_source;
+    const ResumeList *m_resumed;
+    ReportWriter *m_report;
+    ConversionSettings m_settings;
+    StemClaims m_claims;
+    std::deque<ListedDocument> m_counted; // the arguments' documents, when counted first
+    qint64 m_total = -1;                  // known when counted first
+    std::optional<ListedDocument> m_held; // taken from the list, waiting for its stem's outcome
+    qint64 m_listed = 0;
+    qint64 m_otherShards = 0;
+    qint64 m_skipped = 0;
+    qint64 m_finished = 0;
+    qint64 m_converted = 0;
+    qint64 m_failed = 0;
+    qint64 m_pages = 0;
+    bool m_reportFailed = false;
+};
+
 } // namespace
-
-QString CliRunHost::entryText(int position)
-{
-    if (position < 1 || position > entryCount())
-        throw Failure(QStringLiteral("There is no document %1 in the list.").arg(position));
-    m_current = m_options.documents[position - 1]; // the run reads an entry just before converting it
-    return m_current;
-}
-
-void CliRunHost::documentFinished(const QString &path, int pagesWritten, int failuresReported)
-{
-    m_current.clear();
-    ++m_finished;
-    m_pages += pagesWritten;
-    const bool ok = failuresReported == 0 && pagesWritten > 0;
-    ok ? ++m_converted : ++m_failed;
-    StderrPrompt::print(QStringLiteral("[%1/%2] %3: %4")
-                            .arg(m_finished)
-                            .arg(entryCount())
-                            .arg(path, ok ? QStringLiteral("%1 page(s)").arg(pagesWritten)
-                                          : QStringLiteral("FAILED (%1 page(s) written)").arg(pagesWritten)));
-}
-
-bool CliBatchRun::WordOpenCancels()
-{
-    if (IsWordRunning())
-        StderrPrompt::print(QStringLiteral("Note: another LibreOffice is running; Folivane uses its own engine and leaves it alone."));
-    return false;
-}
 
 int RunCommandLine(const CliOptions &options)
 {
@@ -67,27 +243,30 @@ int RunCommandLine(const CliOptions &options)
         engine.requestTimeoutSeconds = options.timeoutSeconds;
     word::SetEngineOptions(engine);
 
+    // Every file the command line names is checked before the first document is converted.
+    QString why;
+    StderrPrompt prompt;
+    DocumentSource source(options.documents, options.given, options.listFile, options.nullSeparated, prompt);
+    if (!source.open(&why))
+        return UsageError(QStringLiteral("--from: cannot read %1: %2.").arg(options.listFile, why));
+    ResumeList resumed;
+    if (!options.resumeFile.isEmpty() && !resumed.read(options.resumeFile, &why))
+        return UsageError(QStringLiteral("--resume: %1: %2.").arg(options.resumeFile, why));
+    ReportWriter report;
+    if (!options.reportFile.isEmpty()) {
+        // Resuming into its own report adds to it, so that it stays the report of the whole batch.
+        const bool append = !options.resumeFile.isEmpty() && SameFile(options.reportFile, options.resumeFile);
+        if (!report.open(options.reportFile, append, &why))
+            return UsageError(QStringLiteral("--report: cannot write %1: %2.").arg(options.reportFile, why));
+    }
     if (!options.beside && !QDir().mkpath(options.outputFolder)) {
         StderrPrompt::print(QStringLiteral("folivane-cli: cannot create the output folder %1.").arg(options.outputFolder));
         return 1;
     }
 
-    CliRunHost host(options);
-    const InterruptWatch interrupts([&host](int signalNumber) { EndInterrupted(host, signalNumber); });
-    CliBatchRun run(host);
-    run.PushButton2_Click();
-    word::ShutdownEngines();
-
-    StderrPrompt::print(QStringLiteral("Converted %1 of %2 document(s), %3 failed, %4 page image(s) written.")
-                            .arg(host.converted())
-                            .arg(options.documents.size())
-                            .arg(host.failed())
-                            .arg(host.pagesWritten()));
-    if (options.leftOut > 0)
-        StderrPrompt::print(QStringLiteral("Left out %1 name(s) that are not valid UTF-8 text.").arg(options.leftOut));
-    if (!options.beside)
-        StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(options.outputFolder).absolutePath()));
-    return (host.failed() == 0 && host.converted() == options.documents.size() && options.leftOut == 0) ? 0 : 1;
+    CommandLineRun run(options, source, options.resumeFile.isEmpty() ? nullptr : &resumed,
+                       options.reportFile.isEmpty() ? nullptr : &report);
+    return run.exec();
 }
 
 } // namespace folivane

@@ -15,15 +15,13 @@ void StderrPrompt::print(const QString &line)
     std::fflush(stderr);
 }
 
-void StderrPrompt::message(const QString &text, const QString &title, Icon)
+QString StderrPrompt::shown(const QString &text, const QString &title)
 {
-    // Failure reports keep their exact text; the box's CR and CR LF become line breaks.
-    const QString shown = WithNewlines(text);
-    if (title == kErrorReportTitle)
-        print(title + QStringLiteral(": ") + shown);
-    else
-        print(shown);
+    const QString lines = WithNewlines(text);
+    return title == kErrorReportTitle ? title + QStringLiteral(": ") + lines : lines;
 }
+
+void StderrPrompt::message(const QString &text, const QString &title, Icon) { print(shown(text, title)); }
 
 bool StderrPrompt::askYesNo(const QString &text, const QString &) { return print(text + QStringLiteral(" [no]")), false; }
 std::optional<QString> StderrPrompt::input(const QString &, const QString &, const QString &) { return std::nullopt; }

@@ -17,6 +17,9 @@ public:
     bool openExternally(const QUrl &url) override;
 
     static void print(const QString &line);
+    // A message as it is printed: a failure report keeps its exact text after its title, and the
+    // box's CR and CR LF become line breaks.
+    static QString shown(const QString &text, const QString &title);
 };
 
 } // namespace folivane

@@ -31,6 +31,18 @@ word::Application &Need(const std::unique_ptr<word::Application> &app)
 
 } // namespace
 
+QString OutputStem(const QString &documentPath, bool option1, bool option2, const QString &outputFolder)
+{
+    const QString path = AbsolutePath(documentPath);
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString name = FileNameOf(dot < 0 ? QString() : path.left(dot));
+    if (option1)
+        return NormalizeSlashes(outputFolder + kSeparator + name);
+    if (option2)
+        return NormalizeSlashes(FolderOf(path) + kSeparator + name);
+    return name;
+}
+
 ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 {
     Procedure proc(host.prompt(), kTag);
@@ -70,7 +82,9 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     });
     if (!earlier.isEmpty()) {
         host.documentFinished(documentPath, 0, proc.failures());
-        return {0, proc.failures()};
+        ExportResult refused;
+        refused.failuresReported = proc.failures();
+        return refused;
     }
 
     qint16 pageStep = 0;
@@ -81,8 +95,10 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     bool lastPass = false;
     qint16 savedPageFit = 0;
     PageWriter writer;
+    PageRange wanted;
 
     proc.step(124, [&] { pageStep = 1; });
+    proc.step(125, [&] { wanted = host.wantedPages(); });
     proc.step(126, [&] { app = word::CreateApplication(); });
     proc.step(128, [&] { Need(app).Documents().Open(documentPath); });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
@@ -110,7 +126,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         // laid out, so that every pass takes exactly one page.
         if (reflowed)
             proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
-        if (proc.test(176, [&] { return pageCount - pagesDone <= pageStep; })) {
+        // Once no later page is wanted, the rest goes in one pass, unpainted.
+        if (proc.test(176, [&] { return pageCount - pagesDone <= pageStep || !wanted.wantsFrom(pageIndex); })) {
             proc.step(178, [&] { lastPass = true; });
             proc.step(180, [&] { Need(app).Selection().EndKey(word::wdStory, word::wdExtend); });
         } else {
@@ -120,25 +137,33 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
                 proc.step(188, [&] { Need(app).Selection().MoveUp(word::wdLine, 200, word::wdExtend); });
             }
         }
-        if (proc.test(192, [&] { return Need(app).Selection().HasText(); }))
-            proc.step(194, [&] { Need(app).Selection().Cut(); });
+        // A page that is not wanted leaves the document unpainted, and its file is left alone.
+        const bool pageWanted = proc.test(193, [&] { return wanted.contains(pageIndex); });
+        if (proc.test(192, [&] { return Need(app).Selection().HasText(); })) {
+            if (pageWanted)
+                proc.step(194, [&] { Need(app).Selection().Cut(); });
+            else
+                proc.step(195, [&] { Need(app).Selection().Delete(); });
+        }
 
-        QImage picture;
-        proc.step(196, [&] {
-            picture = GetClipboardPicture(Need(app), 0);
-            // Only a failed step before it leaves a pass without a picture.
-            if (picture.isNull())
-                throw ConsequentFailure(QStringLiteral("The engine gave no picture for page %1 of %2.").arg(pageIndex).arg(FileNameOf(documentPath)));
-        });
-        // An older image must not survive under this page's name, even when this page fails.
-        const QString pngPath = PagePath(stem, pageIndex);
-        proc.step(200, [&] { DeleteFileQuietly(pngPath); });
-        if (proc.test(198, [&] { return !picture.isNull(); })) {
-            proc.step(202, [&] {
-                if (picture.format() != QImage::Format_RGB888)
-                    picture = picture.convertToFormat(QImage::Format_RGB888);
+        if (pageWanted) {
+            QImage picture;
+            proc.step(196, [&] {
+                picture = GetClipboardPicture(Need(app), 0);
+                // Only a failed step before it leaves a pass without a picture.
+                if (picture.isNull())
+                    throw ConsequentFailure(QStringLiteral("The engine gave no picture for page %1 of %2.").arg(pageIndex).arg(FileNameOf(documentPath)));
             });
-            proc.step(206, [&] { writer.submit(std::move(picture), pngPath); });
+            // An older image must not survive under this page's name, even when this page fails.
+            const QString pngPath = PagePath(stem, pageIndex);
+            proc.step(200, [&] { DeleteFileQuietly(pngPath); });
+            if (proc.test(198, [&] { return !picture.isNull(); })) {
+                proc.step(202, [&] {
+                    if (picture.format() != QImage::Format_RGB888)
+                        picture = picture.convertToFormat(QImage::Format_RGB888);
+                });
+                proc.step(206, [&] { writer.submit(std::move(picture), pngPath); });
+            }
         }
 
         proc.step(210, [&] { pagesDone += pageStep; });
@@ -152,6 +177,15 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         proc.step(216, [&] { ProcessPendingEvents(); });
     }
 
+    proc.step(217, [&] {
+        const QString missing = wanted.beyond(pageCount);
+        if (missing.isEmpty())
+            return;
+        if (pageCount <= 0) // the document was never read, which is reported already
+            throw ConsequentFailure(QStringLiteral("The pages asked for cannot be written."));
+        throw Failure(QStringLiteral("%1 has %2 page(s); pages %3 were asked for but do not exist.")
+                          .arg(FileNameOf(documentPath)).arg(pageCount).arg(missing));
+    });
     proc.step(218, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(savedPageFit); });
     proc.step(220, [&] { Need(app).ActiveDocument().Close(word::wdDoNotSaveChanges); });
     proc.step(222, [&] { Need(app).quit(); });
@@ -163,6 +197,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     ExportResult result;
     result.pagesWritten = writer.written();
     result.failuresReported = proc.failures();
+    result.pageCount = pageCount;
+    result.files = writer.writtenFiles();
     if (host.runStems && result.pagesWritten > 0)
         host.runStems->recordWritten(stem, documentPath);
     host.documentFinished(documentPath, result.pagesWritten, result.failuresReported);

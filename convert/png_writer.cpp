@@ -167,9 +167,10 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
         }
         QMutexLocker done(&m_mutex);
         --m_pending;
-        if (problem.isEmpty())
+        if (problem.isEmpty()) {
             ++m_written;
-        else
+            m_writtenFiles.push_back({sequence, finalPath});
+        } else
             m_failed.push_back({sequence, {finalPath, problem}});
         m_done.wakeAll();
     });
@@ -196,6 +197,17 @@ int PageWriter::written() const
 {
     QMutexLocker lock(&m_mutex);
     return m_written;
+}
+
+QStringList PageWriter::writtenFiles() const
+{
+    QMutexLocker lock(&m_mutex);
+    auto files = m_writtenFiles;
+    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto &entry : files)
+        out.push_back(entry.second);
+    return out;
 }
 
 } // namespace folivane

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWaitCondition>
 
@@ -37,6 +38,8 @@ public:
     // Waits for every queued page; returns the ones that could not be written, in order queued.
     QList<Failed> finish();
     int written() const;
+    // The pages on disk, in the order queued.
+    QStringList writtenFiles() const;
 
 private:
     unsigned m_fileMode; // read here, on the caller's thread, before any page is written
@@ -47,6 +50,7 @@ private:
     int m_written = 0;
     qint64 m_sequence = 0;
     QList<std::pair<qint64, Failed>> m_failed;
+    QList<std::pair<qint64, QString>> m_writtenFiles;
 };
 
 } // namespace folivane

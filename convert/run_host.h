@@ -2,6 +2,7 @@
 
 #include "common/prompt.h"
 #include "common/window_pointer.h"
+#include "convert/page_range.h"
 
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
     virtual void setProgressValue(double percent) = 0;
     virtual void setProgressCaption(const QString &caption) = 0;
     virtual Prompt &prompt() = 0;
+    // The pages to paint and write, by their number in the document; the window wants every one.
+    virtual PageRange wantedPages() { return {}; }
     // Told after each document; the window has no use for it, the command line sums it up.
     virtual void documentFinished(const QString &path, int pagesWritten, int failuresReported)
     {

@@ -154,6 +154,13 @@ void Session::cut()
     m_selection.cut();
 }
 
+void Session::remove()
+{
+    requireDocument();
+    m_picture = QImage();
+    selection().cut();
+}
+
 void Session::end()
 {
     if (!m_worker)
@@ -329,6 +336,8 @@ bool WordSelection::HasText()
 }
 
 void WordSelection::Cut() { Need(m_session).cut(); }
+
+void WordSelection::Delete() { Need(m_session).remove(); }
 
 // ---------------------------------------------------------------------------------------------
 // Application

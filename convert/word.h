@@ -128,6 +128,9 @@ public:
     // The picture of the selected page(s) goes to the session's clipboard, and they leave the
     // part of the document the selection sees next.
     void Cut();
+    // The selected page(s) leave the part of the document the selection sees next, unpainted;
+    // the clipboard is left empty.
+    void Delete();
 
 private:
     std::shared_ptr<Session> m_session;

@@ -36,6 +36,8 @@ public:
     void clearPicture() { m_picture = QImage(); }
     // Paints the selected pages into the picture and takes them out of the selection's document.
     void cut();
+    // Takes the selected pages out of the selection's document without painting them.
+    void remove();
 
     // The worker goes back to the pool (or ends); later calls fail.
     void end();

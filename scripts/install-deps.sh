@@ -13,7 +13,7 @@ packages=(
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
   fonts-noto-cjk
   libpoppler-cpp-dev libpoppler-cpp0v5
-  poppler-utils procps xvfb xauth time bc
+  poppler-utils procps xvfb xauth time bc parallel
 )
 
 missing=()

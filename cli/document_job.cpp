@@ -1,0 +1,90 @@
+#include "cli/document_job.h"
+
+#include "cli/stderr_prompt.h"
+#include "common/error_report.h"
+#include "common/failure.h"
+#include "common/line_breaks.h"
+#include "convert/run_host.h"
+#include "convert/run_stems.h"
+
+#include <QElapsedTimer>
+
+namespace folivane {
+
+namespace {
+
+// Keeps what the conversion says instead of printing it; nothing is asked.
+class KeptPrompt : public StderrPrompt {
+public:
+    void message(const QString &text, const QString &title, Icon) override
+    {
+        shownLines << shown(text, title);
+        if (title != kErrorReportTitle)
+            return;
+        // The report's description and place, without the closing request for a screenshot.
+        const qsizetype plea = text.indexOf(QStringLiteral("\r\r"));
+        failures << WithNewlines(plea < 0 ? text : text.left(plea));
+    }
+    bool askYesNo(const QString &text, const QString &) override
+    {
+        shownLines << text + QStringLiteral(" [no]");
+        return false;
+    }
+
+    QStringList shownLines;
+    QStringList failures;
+};
+
+// One document's view of the run: a list of one entry and the command line's choices.
+class DocumentHost : public RunHost {
+public:
+    DocumentHost(const DocumentTask &task, const ConversionSettings &settings) : m_task(task), m_settings(settings) {}
+
+    int entryCount() override { return 1; }
+    QString entryText(int position) override
+    {
+        if (position != 1)
+            throw Failure(QStringLiteral("There is no document %1 in the list.").arg(position));
+        return m_task.document.path;
+    }
+    bool option1Selected() override { return !m_settings.beside; }
+    bool option2Selected() override { return m_settings.beside; }
+    QString outputFolderText() override { return m_settings.outputFolder; }
+    void setProgressValue(double) override {}
+    void setProgressCaption(const QString &) override {}
+    PointerCode pointer() const override { return m_pointer; }
+    void setPointer(PointerCode code) override { m_pointer = code; }
+    Prompt &prompt() override { return kept; }
+    PageRange wantedPages() override { return m_settings.pages; }
+
+    KeptPrompt kept;
+
+private:
+    const DocumentTask &m_task;
+    const ConversionSettings &m_settings;
+    PointerCode m_pointer = PointerCode::Default;
+};
+
+} // namespace
+
+DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettings &settings)
+{
+    QElapsedTimer clock;
+    clock.start();
+    DocumentHost host(task, settings);
+    // The stems were decided in list order before the conversion started; the export itself
+    // refuses a document whose stem an earlier one wrote under.
+    RunStems earlier;
+    if (!task.refusedBy.isEmpty()) {
+        earlier.recordWritten(task.stem, task.refusedBy);
+        host.runStems = &earlier;
+    }
+    DocumentOutcome outcome;
+    outcome.result = SaveDocAsPNG(host, task.document.path);
+    outcome.shown = std::move(host.kept.shownLines);
+    outcome.failures = std::move(host.kept.failures);
+    outcome.seconds = clock.nsecsElapsed() / 1e9;
+    return outcome;
+}
+
+} // namespace folivane

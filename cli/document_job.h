@@ -1,0 +1,37 @@
+#pragma once
+
+#include "cli/document_source.h"
+#include "convert/page_export.h"
+#include "convert/page_range.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace folivane {
+
+// What every document of a command-line run is converted with.
+struct ConversionSettings {
+    bool beside = false;
+    QString outputFolder; // absolute
+    PageRange pages;
+};
+
+struct DocumentTask {
+    ListedDocument document;
+    QString stem;      // absolute and cleaned
+    QString refusedBy; // the earlier document of the run that wrote images under the same stem
+};
+
+struct DocumentOutcome {
+    ExportResult result;
+    QStringList shown;    // what the conversion said, as it is printed
+    QStringList failures; // the failure reports, without the request to send a screenshot
+    double seconds = 0;
+    bool ok() const { return result.failuresReported == 0 && result.pagesWritten > 0; }
+};
+
+// Converts one document on the calling thread, with a worker of its own; what it says is kept
+// for printing when the document's turn comes.
+DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettings &settings);
+
+} // namespace folivane

@@ -1,0 +1,48 @@
+#pragma once
+
+// The machine-readable report of a run: JSON Lines, one object per document, written as each
+// document is done (in list order), so that a killed run leaves every finished document listed.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace folivane {
+
+struct DocumentRecord {
+    QString path;          // "path": absolute
+    QString given;         // "given": as the user gave it
+    bool ok = false;       // "status": "ok" or "failed"
+    int pages = 0;         // "pages": the document's page count; 0 when it could not be read
+    QStringList files;     // "files": the page images written, absolute, in page order
+    double seconds = 0;    // "seconds": the time the document took
+    QStringList failures;  // "failures": the failure reports' texts, in order
+};
+
+// One object and its newline.
+QByteArray ReportLine(const DocumentRecord &record);
+// Nullopt when the line is not an object with a text "path" and a "status" of "ok" or "failed".
+std::optional<DocumentRecord> ParseReportLine(const QByteArray &line);
+
+class ReportWriter {
+public:
+    ReportWriter() = default;
+    ~ReportWriter();
+    ReportWriter(const ReportWriter &) = delete;
+    ReportWriter &operator=(const ReportWriter &) = delete;
+
+    // "-" is standard output. Append keeps what the file holds. False, with the reason in *why,
+    // when the file cannot be written.
+    bool open(const QString &file, bool append, QString *why);
+    bool isOpen() const { return m_fd >= 0; }
+    // Writes the line at once; false, with the reason in *why, when it could not be written whole.
+    bool write(const DocumentRecord &record, QString *why);
+
+private:
+    int m_fd = -1;
+    bool m_ownFd = false;
+};
+
+} // namespace folivane

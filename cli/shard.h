@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace folivane {
+
+// One of N parts of a batch, for running N copies of the command line on N cores or machines.
+// A document belongs to exactly one shard, chosen by a hash of its absolute path alone, so that
+// membership does not change when other documents are added or the list is reordered.
+struct Shard {
+    int index = 1; // K, from 1
+    int count = 1; // N
+
+    // "K/N" with 1 <= K <= N; nullopt, with the reason in *why, for anything else.
+    static std::optional<Shard> Parse(const QString &text, QString *why = nullptr);
+    // FNV-1a (64-bit) of the path's bytes as the file system names it.
+    static quint64 PathHash(const QString &absolutePath);
+
+    bool holds(const QString &absolutePath) const { return PathHash(absolutePath) % static_cast<quint64>(count) == static_cast<quint64>(index - 1); }
+};
+
+} // namespace folivane
