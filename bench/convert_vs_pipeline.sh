@@ -4,7 +4,8 @@
 # --convert-to pdf, then pdftoppm -png). Prints, in one run: each side's wall time, pages and
 # pages per second, the ratio ours / theirs, the peak memory of our engine workers together and
 # of each whole process tree, and checks that every side produced the same number of pages and
-# that --jobs 2 wrote the same images as --jobs 1. Exits with 1 when a check fails.
+# that --jobs 2 wrote the same images as --jobs 1, and where our time went, stage by stage
+# (FOLIVANE_STAGE_TIMES). Exits with 1 when a check fails.
 #
 # Memory is the resident set size (RSS) summed over processes, sampled every 100 ms with ps:
 # "workers" sums the folivane-engine processes (LibreOffice runs inside them), "tree" the command
@@ -71,7 +72,7 @@ measure() {
 }
 
 ours() { # JOBS OUT_DIR
-  timeout --kill-after=15 3600 "$build/bin/folivane-cli" --jobs "$1" --out "$2" "${paths[@]}"
+  FOLIVANE_STAGE_TIMES=1 timeout --kill-after=15 3600 "$build/bin/folivane-cli" --jobs "$1" --out "$2" "${paths[@]}"
 }
 
 pipeline() {
@@ -115,7 +116,11 @@ printf 'ratio ours / theirs (time): %.3f with --jobs 2, %.3f with --jobs 1 (spee
   "$(echo "$jobs2_s / $theirs_s" | bc -l)" "$(echo "$jobs1_s / $theirs_s" | bc -l)" \
   "$(echo "$theirs_s / $jobs2_s" | bc -l)" "$(echo "$theirs_s / $jobs1_s" | bc -l)"
 
-# Per-stage split (load, paint, selection, encode, wait): to be filled in here.
+# Where our time went: engine requests (load and lay out, paint, selection and indents), PNG
+# encoding on the writer threads, and the document loop waiting for the encoder.
+for j in 1 2; do
+  printf -- '--jobs %s %s\n' "$j" "$(grep -h '^stages' "$work/jobs$j.log" || echo 'stages: not reported')"
+done
 
 status=0
 if [ "$jobs1_pages" -eq "$theirs_pages" ] && [ "$jobs2_pages" -eq "$theirs_pages" ]; then

@@ -9,6 +9,7 @@
 #include "cli/stderr_prompt.h"
 #include "cli/stem_claims.h"
 #include "common/events.h"
+#include "common/stage_times.h"
 #include "convert/shutdown.h"
 #include "convert/word.h"
 #include "convert/word_guard.h"
@@ -266,7 +267,10 @@ int RunCommandLine(const CliOptions &options)
 
     CommandLineRun run(options, source, options.resumeFile.isEmpty() ? nullptr : &resumed,
                        options.reportFile.isEmpty() ? nullptr : &report);
-    return run.exec();
+    const int status = run.exec();
+    if (StageTimesWanted())
+        StderrPrompt::print(StageTimesSummary());
+    return status;
 }
 
 } // namespace folivane

@@ -3,6 +3,7 @@
 
 #include "common/events.h"
 #include "common/failure.h"
+#include "common/stage_times.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,6 +147,7 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
 {
     const int limit = m_pool.maxThreadCount() + 1;
     QMutexLocker lock(&m_mutex);
+    const StageTimer waiting(Stage::Wait);
     while (m_pending >= limit) {
         m_done.wait(&m_mutex, 20);
         lock.unlock();
@@ -159,6 +161,7 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
     m_pool.start([this, picture = std::move(picture), finalPath, sequence] {
         QString problem;
         try {
+            const StageTimer encoding(Stage::Encode);
             WritePng(picture, finalPath, m_fileMode);
         } catch (const Failure &f) {
             problem = f.description();
@@ -178,6 +181,7 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
 
 QList<PageWriter::Failed> PageWriter::finish()
 {
+    const StageTimer waiting(Stage::Wait);
     QMutexLocker lock(&m_mutex);
     while (m_pending > 0) {
         m_done.wait(&m_mutex, 20);

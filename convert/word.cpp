@@ -7,6 +7,7 @@
 #include "convert/word.h"
 
 #include "common/failure.h"
+#include "common/stage_times.h"
 #include "convert/word_session.h"
 #include "convert/running_office.h"
 
@@ -41,6 +42,18 @@ Session &Need(const std::shared_ptr<Session> &session)
     return *session;
 }
 
+// Which stage of a conversion a request's time counts for.
+Stage StageOf(const Writer &message)
+{
+    switch (static_cast<Op>(message.data().front())) {
+    case Op::Open:
+    case Op::PageCount:
+    case Op::CloseDocument: return Stage::Load;
+    case Op::RenderPage: return Stage::Paint;
+    default: return Stage::Selection;
+    }
+}
+
 [[noreturn]] void Unsupported(const char *member, const char *argument, int value)
 {
     throw Failure(QStringLiteral("%1 does not support %2 %3.").arg(QLatin1String(member), QLatin1String(argument)).arg(value));
@@ -57,6 +70,7 @@ Session::~Session() { end(); }
 
 std::string Session::call(const Writer &message)
 {
+    const StageTimer timer(StageOf(message));
     if (!m_worker)
         throw ConsequentFailure(QStringLiteral("The application has quit."));
     return m_worker->request(message);
