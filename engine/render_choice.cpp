@@ -15,7 +15,11 @@ RenderChoice ChooseRenderPath(RenderMode mode, UnoBridge &document)
     const std::string vertical = document.verticalWriting();
     if (!vertical.empty())
         return {true, "vertical writing in " + vertical};
-    return {false, "nothing that tiles draw differently"};
+    // Over the corpus, tiles lost parts of drawings, text boxes, lines and metafile pictures that
+    // the print has; only text and tables were drawn the same both ways.
+    if (const int objects = document.drawnObjects(); objects > 0)
+        return {true, std::to_string(objects) + " shapes, frames or pictures"};
+    return {false, "text and tables only"};
 }
 
 } // namespace folivane::engine

@@ -302,6 +302,12 @@ public:
         return FindVerticalWriting(m_document);
     }
 
+    int drawnObjects() override
+    {
+        requireDocument();
+        return CountDrawnObjects(m_document);
+    }
+
 private:
     void requireDocument() const
     {

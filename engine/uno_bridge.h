@@ -42,6 +42,8 @@ public:
     virtual void exportPdf(const std::string &fileUrl) = 0;
     // Where the document writes vertically (a short description); empty when it does not.
     virtual std::string verticalWriting() = 0;
+    // How many shapes, frames, pictures and embedded objects the document draws over its text.
+    virtual int drawnObjects() = 0;
 };
 
 } // namespace folivane::engine

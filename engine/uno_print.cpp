@@ -127,8 +127,9 @@ std::string VerticalFrame(const Reference<css::text::XTextDocument> &document)
     return {};
 }
 
-// Shapes on the draw page; Writer frames show there too, with the direction they write in.
-std::string VerticalShape(const Reference<css::text::XTextDocument> &document)
+// Everything drawn over the text: shapes, frames, pictures and embedded objects, in headers and
+// footers too. Null when the document has no draw page.
+Reference<css::container::XIndexAccess> DrawPage(const Reference<css::text::XTextDocument> &document)
 {
     Reference<css::drawing::XDrawPageSupplier> supplier(document, UNO_QUERY);
     if (!supplier.is())
@@ -136,8 +137,14 @@ std::string VerticalShape(const Reference<css::text::XTextDocument> &document)
 // Writer offers its one draw page only through this interface, deprecated for other documents.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Reference<css::container::XIndexAccess> shapes(supplier->getDrawPage(), UNO_QUERY);
+    return Reference<css::container::XIndexAccess>(supplier->getDrawPage(), UNO_QUERY);
 #pragma GCC diagnostic pop
+}
+
+// Shapes on the draw page; Writer frames show there too, with the direction they write in.
+std::string VerticalShape(const Reference<css::text::XTextDocument> &document)
+{
+    Reference<css::container::XIndexAccess> shapes = DrawPage(document);
     if (!shapes.is())
         return {};
     for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
@@ -178,6 +185,16 @@ std::string FindVerticalWriting(const Reference<css::text::XTextDocument> &docum
         return VerticalIn(document->getText(), "of the main text");
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error("LibreOffice could not read the document's writing directions (" + Utf8(e.Message) + ").");
+    }
+}
+
+int CountDrawnObjects(const Reference<css::text::XTextDocument> &document)
+{
+    try {
+        Reference<css::container::XIndexAccess> shapes = DrawPage(document);
+        return shapes.is() ? shapes->getCount() : 0;
+    } catch (const css::uno::Exception &e) {
+        throw std::runtime_error("LibreOffice could not list the document's pictures and shapes (" + Utf8(e.Message) + ").");
     }
 }
 

@@ -19,4 +19,7 @@ void StorePrintedPdf(const com::sun::star::uno::Reference<com::sun::star::text::
 // shape), as a short description of the first place found; empty when it does not.
 std::string FindVerticalWriting(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
 
+// How many shapes, frames, pictures and embedded objects the document draws over its text.
+int CountDrawnObjects(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
+
 } // namespace folivane::engine
