@@ -129,7 +129,8 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     const QCommandLineOption render(QStringLiteral("render"),
                                     QStringLiteral("How pages are drawn: auto (default), tiles (fast, from the screen layout) or "
                                                    "print (from LibreOffice's own PDF export; slower, exactly the printed pages). "
-                                                   "auto uses print for documents with vertical writing."),
+                                                   "auto uses print for documents with vertical writing or with shapes, frames, pictures or "
+                                                   "embedded objects, and tiles for text and tables alone."),
                                     QStringLiteral("auto|tiles|print"), QStringLiteral("auto"));
     const QCommandLineOption pages(QStringLiteral("pages"),
                                    QStringLiteral("Only these pages, by their number in the document, for example 1-3,7,10- "

@@ -293,7 +293,6 @@ std::string Worker::readFrame(const char *what, int timeoutSeconds)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     engine::FrameCollector collector;
-    std::vector<char> chunk(1 << 20);
     for (;;) {
         const auto now = Clock::now();
         if (now >= deadline) {
@@ -308,12 +307,13 @@ std::string Worker::readFrame(const char *what, int timeoutSeconds)
         if (r < 0 && errno != EINTR)
             died(what);
         if (r > 0) {
-            const ssize_t got = ::recv(m_socket, chunk.data(), std::min(chunk.size(), collector.wanted()), 0);
+            // Straight into the frame's storage: a page's pixels are not copied on the way in.
+            const ssize_t got = ::recv(m_socket, collector.space(), collector.wanted(), 0);
             if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got <= 0)
                 died(what);
-            switch (collector.add(chunk.data(), static_cast<std::size_t>(got))) {
+            switch (collector.received(static_cast<std::size_t>(got))) {
             case engine::FrameCollector::State::Complete: return collector.take();
             case engine::FrameCollector::State::BadLength: died(what);
             case engine::FrameCollector::State::Incomplete: break;

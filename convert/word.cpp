@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace folivane::word {
 
@@ -124,16 +125,20 @@ PageSelection &Session::selection()
 
 QImage Session::renderPage(int page)
 {
-    const std::string reply = call(Writer().op(Op::RenderPage).i32(page).i32(m_dpi));
-    Reader in(Body(reply));
+    auto reply = std::make_unique<std::string>(call(Writer().op(Op::RenderPage).i32(page).i32(m_dpi)));
+    Reader in(Body(*reply));
     const int w = in.i32();
     const int h = in.i32();
     const std::string_view rgb = in.view();
     if (w <= 0 || h <= 0 || rgb.size() != static_cast<std::size_t>(w) * h * 3)
         throw Failure(QStringLiteral("The document engine returned a damaged picture of page %1.").arg(page));
-    QImage image(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(y), rgb.data() + static_cast<std::size_t>(y) * w * 3, static_cast<std::size_t>(w) * 3);
+    // The picture keeps the reply's storage: the rows are used where they arrived.
+    uchar *pixels = reinterpret_cast<uchar *>(reply->data()) + (rgb.data() - reply->data());
+    QImage image(pixels, w, h, static_cast<qsizetype>(w) * 3, QImage::Format_RGB888,
+                 [](void *storage) { delete static_cast<std::string *>(storage); }, reply.get());
+    if (image.isNull())
+        throw Failure(QStringLiteral("Out of memory for the picture of page %1.").arg(page));
+    reply.release(); // owned by the picture now
     return image;
 }
 

@@ -128,36 +128,50 @@ class FrameCollector {
 public:
     enum class State { Incomplete, Complete, BadLength };
 
-    // How many bytes to read next; never more than this frame needs.
-    std::size_t wanted() const { return (m_haveLength ? m_length + 4 : 4) - m_buffer.size(); }
+    FrameCollector() : m_buffer(4, '\0') {}
 
-    State add(const char *p, std::size_t n)
+    // How many bytes to read next; never more than this frame needs.
+    std::size_t wanted() const { return (m_haveLength ? m_length + 4 : 4) - m_filled; }
+    // Where those bytes go: the frame's own storage, so a reader can receive into it directly.
+    char *space() { return m_buffer.data() + m_filled; }
+
+    // n bytes (at most wanted()) were written at space().
+    State received(std::size_t n)
     {
-        m_buffer.append(p, std::min(n, wanted()));
-        if (!m_haveLength && m_buffer.size() == 4) {
+        m_filled += std::min(n, wanted());
+        if (!m_haveLength && m_filled == 4) {
             std::memcpy(&m_length, m_buffer.data(), 4);
             if (m_length == 0 || m_length > kMaxFrame)
                 return State::BadLength;
             m_haveLength = true;
-            m_buffer.reserve(m_length + 4);
+            m_buffer.resize(std::size_t(m_length) + 4);
         }
         return state();
+    }
+
+    // Copies bytes in; what a frame does not need is left.
+    State add(const char *p, std::size_t n)
+    {
+        n = std::min(n, wanted());
+        std::memcpy(space(), p, n);
+        return received(n);
     }
 
     State state() const
     {
         if (!m_haveLength)
-            return m_buffer.size() == 4 ? State::BadLength : State::Incomplete;
-        return m_buffer.size() == m_length + 4 ? State::Complete : State::Incomplete;
+            return m_filled == 4 ? State::BadLength : State::Incomplete;
+        return m_filled == m_length + 4 ? State::Complete : State::Incomplete;
     }
 
     std::uint32_t declaredLength() const { return m_length; }
-    std::string_view payload() const { return std::string_view(m_buffer).substr(4); }
+    std::string_view payload() const { return std::string_view(m_buffer).substr(4, m_filled - 4); }
     // The whole frame's storage, payload after the 4 length bytes; moved out to avoid a copy.
     std::string take() { return std::move(m_buffer); }
 
 private:
     std::string m_buffer;
+    std::size_t m_filled = 0;
     std::uint32_t m_length = 0;
     bool m_haveLength = false;
 };
