@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -133,21 +134,57 @@ void RemoveUnfinishedPages()
         ::unlink(name.constData());
 }
 
+namespace {
+
+QThreadPool &EncoderThreads()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool; // left to the program's end: writers of static objects may still use it
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
+}
+
+std::atomic<int> g_writers{0};
+
+} // namespace
+
+int PendingPicturesPerWriter(int threads, int writers)
+{
+    writers = std::max(1, writers);
+    return std::max(2, (std::max(1, threads) + writers - 1) / writers + 1);
+}
+
 PageWriter::PageWriter() : m_fileMode(NewFileMode())
 {
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    ++g_writers;
 }
 
 PageWriter::~PageWriter()
 {
-    m_pool.waitForDone();
+    waitForPending(false); // the queued pages refer to this writer
+    --g_writers;
+}
+
+void PageWriter::waitForPending(bool keepWindowAlive)
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_pending > 0) {
+        m_done.wait(&m_mutex, 20);
+        if (keepWindowAlive) {
+            lock.unlock();
+            ProcessPendingEvents();
+            lock.relock();
+        }
+    }
 }
 
 void PageWriter::submit(QImage picture, const QString &finalPath)
 {
-    const int limit = m_pool.maxThreadCount() + 1;
-    QMutexLocker lock(&m_mutex);
+    const int limit = PendingPicturesPerWriter(EncoderThreads().maxThreadCount(), g_writers.load());
     const StageTimer waiting(Stage::Wait);
+    QMutexLocker lock(&m_mutex);
     while (m_pending >= limit) {
         m_done.wait(&m_mutex, 20);
         lock.unlock();
@@ -158,7 +195,7 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
     const qint64 sequence = m_sequence++;
     lock.unlock();
 
-    m_pool.start([this, picture = std::move(picture), finalPath, sequence] {
+    EncoderThreads().start([this, picture = std::move(picture), finalPath, sequence] {
         QString problem;
         try {
             const StageTimer encoding(Stage::Encode);
@@ -181,14 +218,11 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
 
 QList<PageWriter::Failed> PageWriter::finish()
 {
-    const StageTimer waiting(Stage::Wait);
-    QMutexLocker lock(&m_mutex);
-    while (m_pending > 0) {
-        m_done.wait(&m_mutex, 20);
-        lock.unlock();
-        ProcessPendingEvents();
-        lock.relock();
+    {
+        const StageTimer waiting(Stage::Wait);
+        waitForPending(true);
     }
+    QMutexLocker lock(&m_mutex);
     std::sort(m_failed.begin(), m_failed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<Failed> out;
     for (auto &entry : m_failed)

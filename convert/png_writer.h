@@ -19,8 +19,14 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath);
 // Afterwards no page file is started any more: writers wait until the program has ended.
 void RemoveUnfinishedPages();
 
-// Writes pages on worker threads so encoding overlaps the rendering of the next page.
-// At most a few pictures wait at once, so a long document does not pile up in memory.
+// How many pictures one of `writers` page writers alive at once may have queued or encoding,
+// when all of them share `threads` encoder threads: together they hold about one picture per
+// thread, so many documents converted at once (--jobs) do not pile up pictures in memory.
+int PendingPicturesPerWriter(int threads, int writers);
+
+// Writes pages on worker threads so encoding overlaps the rendering of the next page. Every
+// writer of the process shares one pool of encoder threads, one per core. At most a few
+// pictures wait at once, so a long document does not pile up in memory.
 class PageWriter {
 public:
     struct Failed {
@@ -42,8 +48,9 @@ public:
     QStringList writtenFiles() const;
 
 private:
+    void waitForPending(bool keepWindowAlive);
+
     unsigned m_fileMode; // read here, on the caller's thread, before any page is written
-    QThreadPool m_pool;
     mutable QMutex m_mutex;
     QWaitCondition m_done;
     int m_pending = 0;

@@ -232,6 +232,52 @@ private slots:
         for (int n = 1; n <= 12; ++n)
             QVERIFY(!QImage(dir.filePath(QStringLiteral("S_%1.png").arg(n))).isNull());
     }
+
+    // Writers alive at once share the encoder threads and, together, about one waiting
+    // picture per thread; one writer alone keeps a picture ahead of each thread.
+    void pendingPicturesShrinkAsWritersGrow_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("writers");
+        QTest::addColumn<int>("each");
+        QTest::newRow("window, 2 cores") << 2 << 1 << 3;
+        QTest::newRow("window, 16 cores") << 16 << 1 << 17;
+        QTest::newRow("2 jobs, 2 cores") << 2 << 2 << 2;
+        QTest::newRow("16 jobs, 16 cores") << 16 << 16 << 2;
+        QTest::newRow("4 jobs, 16 cores") << 16 << 4 << 5;
+        QTest::newRow("more jobs than cores") << 2 << 64 << 2;
+        QTest::newRow("no writer counted yet") << 4 << 0 << 5;
+    }
+    void pendingPicturesShrinkAsWritersGrow()
+    {
+        QFETCH(int, threads);
+        QFETCH(int, writers);
+        QFETCH(int, each);
+        QCOMPARE(PendingPicturesPerWriter(threads, writers), each);
+    }
+
+    // Documents converted at once, each with its own writer on its own thread, share the
+    // encoder threads: every page is written, each writer counts its own.
+    void writersOnManyThreadsShareTheEncoders()
+    {
+        QTemporaryDir dir;
+        constexpr int kWriters = 8;
+        constexpr int kPages = 40;
+        std::vector<std::thread> jobs;
+        std::atomic<int> wrong{0};
+        for (int w = 0; w < kWriters; ++w)
+            jobs.emplace_back([&, w] {
+                PageWriter writer;
+                for (int n = 1; n <= kPages; ++n)
+                    writer.submit(Page(120, 90), dir.filePath(QStringLiteral("D%1_%2.png").arg(w).arg(n)));
+                if (!writer.finish().isEmpty() || writer.written() != kPages)
+                    ++wrong;
+            });
+        for (auto &job : jobs)
+            job.join();
+        QCOMPARE(wrong.load(), 0);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).size(), kWriters * kPages);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPngWriter)
