@@ -2,6 +2,7 @@
 // rasterised by pdftoppm): nothing the print shows is missing, the page count is the print's,
 // and auto draws from the printed pages where tiles would lose content.
 #include "common/failure.h"
+#include "engine_checks.h"
 #include "convert/clipboard.h"
 #include "convert/cut_pages.h"
 #include "convert/word.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +22,8 @@ using namespace folivane;
 using namespace folivane::word;
 using folivane::engine::RenderMode;
 using folivane::testing::ComparePages;
+using folivane::testing::CutAllPages;
+using folivane::testing::RunWithin;
 using folivane::testing::PageDifference;
 
 namespace {
@@ -32,31 +34,15 @@ const QString kData = QStringLiteral(FOLIVANE_TEST_DATA_DIR);
 // rasterisersDifferLessThanTheThreshold), below what a shifted line or a missing word costs.
 constexpr double kDifferingShareLimit = 0.03;
 
-// Runs a program to its end within a time limit; a hang is killed and reported.
-QString Run(const QString &program, const QStringList &arguments, int seconds)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForStarted(10000))
-        return program + QStringLiteral(" could not be started");
-    if (!p.waitForFinished(seconds * 1000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return program + QStringLiteral(" did not finish within %1 s").arg(seconds);
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError()).left(300);
-    return {};
-}
-
 // LibreOffice's own PDF export of a document, with a profile of its own.
 QString PrintWithLibreOffice(const QString &document, const QString &folder, QString *why)
 {
-    *why = Run(QStringLiteral("soffice"),
-               {QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile"), QStringLiteral("--headless"),
+    why->clear();
+    RunWithin(QStringLiteral("soffice"),
+              {QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile"), QStringLiteral("--headless"),
                 QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                folder, document},
-               240);
+               folder, document},
+              240, why);
     const QString pdf = folder + u'/' + QFileInfo(document).completeBaseName() + QStringLiteral(".pdf");
     if (why->isEmpty() && !QFileInfo::exists(pdf))
         *why = QStringLiteral("LibreOffice made no PDF of ") + document;
@@ -67,7 +53,8 @@ QString PrintWithLibreOffice(const QString &document, const QString &folder, QSt
 QList<QImage> Rasterise(const QString &pdf, int dpi, const QString &tool, QString *why)
 {
     QTemporaryDir dir;
-    *why = Run(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, dir.path() + QStringLiteral("/p")}, 300);
+    why->clear();
+    RunWithin(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, dir.path() + QStringLiteral("/p")}, 300, why);
     QList<QImage> pages;
     if (!why->isEmpty())
         return pages;
@@ -79,19 +66,6 @@ QList<QImage> Rasterise(const QString &pdf, int dpi, const QString &tool, QStrin
     for (const QString &f : files)
         pages.push_back(QImage(dir.path() + u'/' + f));
     return pages;
-}
-
-// Takes the document apart page by page, as the page export does, but keeps its indents: the
-// reference is the print of the document as it is.
-QList<QImage> CutAllPages(Application &app, const QString &path, int *pageCount = nullptr)
-{
-    app.Documents().Open(path);
-    app.ActiveDocument().Repaginate();
-    if (pageCount)
-        *pageCount = app.ActiveDocument().BuiltInDocumentProperties(wdPropertyPages);
-    const std::vector<QImage> pictures = CutEveryPagePicture(app);
-    app.ActiveDocument().Close(wdDoNotSaveChanges);
-    return QList<QImage>(pictures.begin(), pictures.end());
 }
 
 void UseRenderMode(RenderMode mode)
