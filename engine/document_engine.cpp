@@ -100,7 +100,7 @@ UnoBridge &DocumentEngine::bridge(const char *what)
 {
     if (!m_bridge)
         Fail(std::string("The document engine cannot ") + what + ": " + m_bridgeMissing);
-    document();
+    requireOpen();
     return *m_bridge;
 }
 
@@ -112,6 +112,13 @@ void DocumentEngine::closeDocument()
         m_printed->invalidate();
     m_choice = {};
     m_document.reset();
+    m_hiddenOpen = false;
+}
+
+void DocumentEngine::requireOpen() const
+{
+    if (!m_document && !m_hiddenOpen)
+        Fail("No document is open in the document engine.");
 }
 
 void DocumentEngine::open(const std::string &given)
@@ -120,6 +127,15 @@ void DocumentEngine::open(const std::string &given)
     std::error_code ec;
     const std::string path = given.empty() ? given : fs::absolute(given, ec).string();
     CheckDocumentFile(path, m_bridge.get());
+    m_choice = ChooseRenderPath(m_renderMode);
+    if (!m_bridge)
+        m_choice = {false, "tiles: the engine's UNO module is missing"}; // it makes the print
+    // A document drawn from its print needs no view: it is loaded the way LibreOffice loads one to
+    // print it, and LibreOfficeKit does not load it. Where that fails, LibreOfficeKit's load says why.
+    if (m_choice.print && m_bridge && m_bridge->openHidden(FileUrl(path))) {
+        m_hiddenOpen = true;
+        return;
+    }
 
     m_passwordRequested = false;
     std::unique_ptr<lok::Document> doc(m_office->documentLoad(FileUrl(path).c_str(), "Batch=true"));
@@ -144,7 +160,6 @@ void DocumentEngine::open(const std::string &given)
     if (m_bridge) {
         try {
             m_bridge->attach();
-            m_choice = ChooseRenderPath(m_renderMode, *m_bridge);
         } catch (...) {
             closeDocument();
             throw;
@@ -169,7 +184,7 @@ std::vector<PageRect> DocumentEngine::pageRectangles()
 
 int DocumentEngine::pageCount()
 {
-    document();
+    requireOpen();
     if (m_choice.print)
         return m_printed->count();
     if (m_bridge)
@@ -177,7 +192,13 @@ int DocumentEngine::pageCount()
     return static_cast<int>(PrintedPages(pageRectangles()).size());
 }
 
-int DocumentEngine::layoutPage(int printed) { return LayoutPage(pageRectangles(), printed); }
+int DocumentEngine::layoutPage(int printed)
+{
+    // A document loaded to print has no screen layout: its pages are the printed ones.
+    if (m_hiddenOpen)
+        return printed;
+    return LayoutPage(pageRectangles(), printed);
+}
 
 void DocumentEngine::setIndent(int paragraph, bool right, double points)
 {
@@ -187,13 +208,13 @@ void DocumentEngine::setIndent(int paragraph, bool right, double points)
 
 const RenderChoice &DocumentEngine::renderChoice()
 {
-    document();
+    requireOpen();
     return m_choice;
 }
 
 void DocumentEngine::render(int page, int dpi, Writer &out)
 {
-    document();
+    requireOpen();
     if (dpi < 10 || dpi > 1200)
         Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
     if (m_choice.print)

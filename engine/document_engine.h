@@ -47,6 +47,7 @@ public:
 
 private:
     void loadBridge();
+    void requireOpen() const;
     void renderTile(int page, int dpi, Writer &out);
     lok::Document &document();
     std::vector<PageRect> pageRectangles();
@@ -62,6 +63,7 @@ private:
     RenderMode m_renderMode = RenderMode::Auto;
     std::unique_ptr<PrintPages> m_printed;
     RenderChoice m_choice;
+    bool m_hiddenOpen = false; // the open document was loaded by the bridge, to print
 };
 
 } // namespace folivane::engine

@@ -1,25 +1,20 @@
 #include "engine/render_choice.h"
 
-#include "engine/uno_bridge.h"
-
 namespace folivane::engine {
 
-RenderChoice ChooseRenderPath(RenderMode mode, UnoBridge &document)
+RenderChoice ChooseRenderPath(RenderMode mode)
 {
     switch (mode) {
     case RenderMode::Print: return {true, "print asked for"};
     case RenderMode::Tiles: return {false, "tiles asked for"};
     case RenderMode::Auto: break;
     }
-    // Tile painting drops upright glyphs of vertical lines above a size, and whole pages of them.
-    const std::string vertical = document.verticalWriting();
-    if (!vertical.empty())
-        return {true, "vertical writing in " + vertical};
-    // Over the corpus, tiles lost parts of drawings, text boxes, lines and metafile pictures that
-    // the print has; only text and tables were drawn the same both ways.
-    if (const int objects = document.drawnObjects(); objects > 0)
-        return {true, std::to_string(objects) + " shapes, frames or pictures"};
-    return {false, "text and tables only"};
+    // Against LibreOffice's print, tiles lost upright glyphs of vertical writing and parts of
+    // drawings, text boxes, lines and metafile pictures; and the layout that LibreOfficeKit's view
+    // makes while it loads can paginate differently from the print in any document, which nothing
+    // cheaper than laying it out again can tell. Printing every document of the corpus cost 3%
+    // more time than printing only those with vertical writing or drawn objects.
+    return {true, "the pages as LibreOffice prints them"};
 }
 
 } // namespace folivane::engine

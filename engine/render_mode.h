@@ -3,12 +3,11 @@
 // How the document engine draws pages, chosen when a worker starts (folivane-engine --render NAME)
 // and shared by the worker and its clients. Plain C++: both sides use it.
 //
-//   tiles  LibreOfficeKit paints each page from the on-screen layout: fast, but it can lose
-//          vertical text, and its pagination can drift from what LibreOffice prints.
-//   print  the document is exported to PDF in the engine and pages are rasterised from it:
-//          exactly the printed pages, including their count.
-//   auto   print for documents that need it (vertical writing, layout that can differ from the
-//          print), tiles for the others.
+//   tiles  LibreOfficeKit paints each page from its on-screen layout: it can lose vertical text
+//          and parts of drawings, and its pagination can drift from what LibreOffice prints.
+//   print  the document, loaded as LibreOffice loads one to print it, is exported to PDF in the
+//          engine and pages are rasterised from it: exactly the printed pages, and their count.
+//   auto   the default: print, for every document (see render_choice.cpp).
 
 #include <optional>
 #include <string_view>

@@ -31,6 +31,8 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace css = com::sun::star;
@@ -62,6 +64,32 @@ struct Paragraph {
     int firstPage = 0; // 0: not known yet
     int lastPage = 0;
 };
+
+// Paragraphs of a text in order; a table contributes the paragraphs of its cells, row by row.
+void Collect(const Reference<css::text::XText> &text, std::vector<Paragraph> &into)
+{
+    Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
+    Reference<css::container::XEnumeration> e = access->createEnumeration();
+    while (e->hasMoreElements()) {
+        Any element = e->nextElement();
+        Reference<css::lang::XServiceInfo> info(element, UNO_QUERY);
+        if (!info.is())
+            continue;
+        if (info->supportsService("com.sun.star.text.Paragraph")) {
+            Paragraph p;
+            p.props.set(element, UNO_QUERY_THROW);
+            p.range.set(element, UNO_QUERY_THROW);
+            into.push_back(std::move(p));
+        } else if (info->supportsService("com.sun.star.text.TextTable")) {
+            Reference<css::text::XTextTable> table(element, UNO_QUERY_THROW);
+            for (const auto &name : table->getCellNames()) {
+                Reference<css::text::XText> cell(table->getCellByName(name), UNO_QUERY);
+                if (cell.is())
+                    Collect(cell, into);
+            }
+        }
+    }
+}
 
 class Bridge final : public UnoBridge {
 public:
@@ -122,6 +150,7 @@ public:
     void attach() override
     {
         detach();
+        Reference<css::text::XTextDocument> found;
         try {
             Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(m_context);
             Reference<css::container::XEnumerationAccess> components(desktop->getComponents(), UNO_QUERY_THROW);
@@ -129,34 +158,28 @@ public:
             while (e->hasMoreElements()) {
                 Reference<css::text::XTextDocument> doc(e->nextElement(), UNO_QUERY);
                 if (doc.is())
-                    m_document = doc; // the worker holds one document at a time
+                    found = doc; // the worker holds one document at a time
             }
-            if (!m_document.is())
-                throw std::runtime_error("LibreOffice did not open the file as a text document.");
-            Reference<css::frame::XModel> model(m_document, UNO_QUERY_THROW);
-            m_controller = model->getCurrentController();
-            if (!m_controller.is())
-                throw std::runtime_error("LibreOffice opened the document without a view.");
-            Reference<css::view::XViewSettingsSupplier> vs(m_controller, UNO_QUERY_THROW);
-            m_viewSettings = vs->getViewSettings();
-            Reference<css::beans::XPropertySetInfo> info = m_viewSettings->getPropertySetInfo();
-            for (const char *name : kNonPrintingViewSettings) {
-                const rtl::OUString n = rtl::OUString::createFromAscii(name);
-                if (info->hasPropertyByName(n)) {
-                    try {
-                        m_viewSettings->setPropertyValue(n, Any(false));
-                    } catch (const css::uno::Exception &) {
-                        // A setting this version does not allow changing: what it shows stays.
-                    }
-                }
-            }
-            Reference<css::text::XTextViewCursorSupplier> cs(m_controller, UNO_QUERY_THROW);
-            m_viewCursor = cs->getViewCursor();
-            m_pageCursor.set(m_viewCursor, UNO_QUERY_THROW);
         } catch (const css::uno::Exception &e) {
-            detach();
             throw std::runtime_error("LibreOffice could not prepare the document (" + Utf8(e.Message) + ").");
         }
+        if (!found.is())
+            throw std::runtime_error("LibreOffice did not open the file as a text document.");
+        bind(found);
+    }
+
+    bool openHidden(const std::string &fileUrl) override
+    {
+        detach();
+        try {
+            m_hidden = std::make_unique<HiddenDocument>(m_context, fileUrl);
+            m_hiddenLaidOut = false;
+            bind(m_hidden->document());
+        } catch (const std::runtime_error &) {
+            detach();
+            return false;
+        }
+        return true;
     }
 
     void detach() override
@@ -165,16 +188,19 @@ public:
         m_indents.clear();
         m_indentsKnown = false;
         m_pagesKnown = false;
+        m_indentChanges.clear();
         m_pageCursor.clear();
         m_viewCursor.clear();
         m_viewSettings.clear();
         m_controller.clear();
         m_document.clear();
+        m_hidden.reset();
     }
 
     int repaginate() override
     {
         requireDocument();
+        m_hiddenLaidOut = true;
         try {
             m_pageCursor->jumpToLastPage();
             const int pages = m_pageCursor->getPage();
@@ -195,7 +221,7 @@ public:
             return m_indents;
         try {
             if (m_paragraphs.empty())
-                collect(m_document->getText());
+                Collect(m_document->getText(), m_paragraphs);
             m_indents.reserve(m_paragraphs.size());
             for (const auto &p : m_paragraphs) {
                 sal_Int32 left = 0, right = 0;
@@ -222,6 +248,7 @@ public:
             const sal_Int32 value = static_cast<sal_Int32>(std::lround(points * kHundredthMmPerPoint));
             auto &props = m_paragraphs[paragraph].props;
             props->setPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"), Any(value));
+            m_indentChanges[{paragraph, right}] = value;
             if (m_indentsKnown) {
                 sal_Int32 stored = value; // what the document keeps, after its own rounding
                 props->getPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin")) >>= stored;
@@ -274,9 +301,11 @@ public:
         requireDocument();
         try {
             if (m_paragraphs.empty())
-                collect(m_document->getText());
-            if (!m_pagesKnown)
+                Collect(m_document->getText(), m_paragraphs);
+            if (!m_pagesKnown) {
+                m_hiddenLaidOut = true;
                 locateParagraphs();
+            }
             std::string text;
             for (const auto &p : m_paragraphs) {
                 if (p.lastPage < first || p.firstPage > last)
@@ -293,52 +322,79 @@ public:
     void exportPdf(const std::string &fileUrl) override
     {
         requireDocument();
-        StorePrintedPdf(m_document, fileUrl);
-    }
-
-    std::string verticalWriting() override
-    {
-        requireDocument();
-        return FindVerticalWriting(m_document);
-    }
-
-    int drawnObjects() override
-    {
-        requireDocument();
-        return CountDrawnObjects(m_document);
+        // Printed from our hidden document the first time it is laid out; after that (or for a
+        // document that only LibreOfficeKit could open) from a new hidden copy with this
+        // document's indent changes made again, since a layout that changed is not always the
+        // one a fresh layout makes.
+        if (m_hidden && !m_hiddenLaidOut) {
+            m_hiddenLaidOut = true;
+            StorePrintedPdf(m_document, fileUrl);
+            return;
+        }
+        std::unique_ptr<HiddenDocument> copy;
+        try {
+            const rtl::OUString url = Reference<css::frame::XModel>(m_document, UNO_QUERY_THROW)->getURL();
+            copy = std::make_unique<HiddenDocument>(m_context, Utf8(url));
+        } catch (const std::exception &) {
+            StorePrintedPdf(m_document, fileUrl); // the layout we have beats no pages at all
+            return;
+        } catch (const css::uno::Exception &) {
+            StorePrintedPdf(m_document, fileUrl);
+            return;
+        }
+        try {
+            if (!m_indentChanges.empty()) {
+                std::vector<Paragraph> paragraphs;
+                Collect(copy->document()->getText(), paragraphs);
+                for (const auto &[at, value] : m_indentChanges) {
+                    if (at.first >= static_cast<int>(paragraphs.size()))
+                        throw std::runtime_error("The document has fewer paragraphs when opened again to print it.");
+                    paragraphs[static_cast<std::size_t>(at.first)].props->setPropertyValue(
+                        at.second ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"), Any(value));
+                }
+            }
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not change the paragraph's indent to print it (" + Utf8(e.Message) + ").");
+        }
+        StorePrintedPdf(copy->document(), fileUrl);
     }
 
 private:
+    // Takes the document and switches its view to what printing shows.
+    void bind(const Reference<css::text::XTextDocument> &document)
+    {
+        m_document = document;
+        try {
+            Reference<css::frame::XModel> model(m_document, UNO_QUERY_THROW);
+            m_controller = model->getCurrentController();
+            if (!m_controller.is())
+                throw std::runtime_error("LibreOffice opened the document without a view.");
+            Reference<css::view::XViewSettingsSupplier> vs(m_controller, UNO_QUERY_THROW);
+            m_viewSettings = vs->getViewSettings();
+            Reference<css::beans::XPropertySetInfo> info = m_viewSettings->getPropertySetInfo();
+            for (const char *name : kNonPrintingViewSettings) {
+                const rtl::OUString n = rtl::OUString::createFromAscii(name);
+                if (info->hasPropertyByName(n)) {
+                    try {
+                        m_viewSettings->setPropertyValue(n, Any(false));
+                    } catch (const css::uno::Exception &) {
+                        // A setting this version does not allow changing: what it shows stays.
+                    }
+                }
+            }
+            Reference<css::text::XTextViewCursorSupplier> cs(m_controller, UNO_QUERY_THROW);
+            m_viewCursor = cs->getViewCursor();
+            m_pageCursor.set(m_viewCursor, UNO_QUERY_THROW);
+        } catch (const css::uno::Exception &e) {
+            detach();
+            throw std::runtime_error("LibreOffice could not prepare the document (" + Utf8(e.Message) + ").");
+        }
+    }
+
     void requireDocument() const
     {
         if (!m_document.is())
             throw std::runtime_error("No document is open in the document engine.");
-    }
-
-    // Paragraphs of a text in order; a table contributes the paragraphs of its cells, row by row.
-    void collect(const Reference<css::text::XText> &text)
-    {
-        Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
-        Reference<css::container::XEnumeration> e = access->createEnumeration();
-        while (e->hasMoreElements()) {
-            Any element = e->nextElement();
-            Reference<css::lang::XServiceInfo> info(element, UNO_QUERY);
-            if (!info.is())
-                continue;
-            if (info->supportsService("com.sun.star.text.Paragraph")) {
-                Paragraph p;
-                p.props.set(element, UNO_QUERY_THROW);
-                p.range.set(element, UNO_QUERY_THROW);
-                m_paragraphs.push_back(std::move(p));
-            } else if (info->supportsService("com.sun.star.text.TextTable")) {
-                Reference<css::text::XTextTable> table(element, UNO_QUERY_THROW);
-                for (const auto &name : table->getCellNames()) {
-                    Reference<css::text::XText> cell(table->getCellByName(name), UNO_QUERY);
-                    if (cell.is())
-                        collect(cell);
-                }
-            }
-        }
     }
 
     // The pages on which each paragraph starts and ends, in the current layout.
@@ -370,6 +426,9 @@ private:
     std::vector<std::pair<double, double>> m_indents; // points, per paragraph, as last read or set
     bool m_indentsKnown = false;
     bool m_pagesKnown = false;
+    std::map<std::pair<int, bool>, sal_Int32> m_indentChanges; // (paragraph, right side): 1/100 mm
+    std::unique_ptr<HiddenDocument> m_hidden; // the document, when we loaded it ourselves
+    bool m_hiddenLaidOut = false;
 };
 
 using GetContextFn = Reference<css::uno::XComponentContext> (*)();

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the worker does through LibreOffice's UNO object model, in the same process, for what
-// LibreOfficeKit does not offer: type detection, paragraph indents, view settings, page texts.
+// LibreOfficeKit does not offer: type detection, documents loaded to print, paragraph indents,
+// view settings, page texts, the PDF export.
 //
 // Built as a module (libfolivane-engine-uno.so) that the worker loads after LibreOfficeKit has
 // started, so that the worker itself starts (and can say what is wrong) even where LibreOffice's
@@ -28,6 +29,10 @@ public:
     // Binds to the text document that LibreOfficeKit has just loaded and switches its view to
     // what printing shows (no boundaries, shadings or marks).
     virtual void attach() = 0;
+    // Loads the document itself, without a view on screen, as LibreOffice loads one to print it,
+    // and binds to it; false when it does not open that way as a text document (LibreOfficeKit's
+    // load then says why). The copy is closed by detach.
+    virtual bool openHidden(const std::string &fileUrl) = 0;
     virtual void detach() = 0;
     // Brings the layout up to date to the last page; returns the page count it reached.
     virtual int repaginate() = 0;
@@ -38,12 +43,9 @@ public:
     virtual void setPageFit(int value) = 0;
     // Text of pages first..last (1-based, inclusive), one "\r" per paragraph.
     virtual std::string pageText(int first, int last) = 0;
-    // Writes the document as it stands to a PDF file, the way LibreOffice prints it.
+    // Writes the document as it stands to a PDF file, the way LibreOffice prints it: from a copy
+    // loaded without a view and laid out once, with this document's indent changes.
     virtual void exportPdf(const std::string &fileUrl) = 0;
-    // Where the document writes vertically (a short description); empty when it does not.
-    virtual std::string verticalWriting() = 0;
-    // How many shapes, frames, pictures and embedded objects the document draws over its text.
-    virtual int drawnObjects() = 0;
 };
 
 } // namespace folivane::engine

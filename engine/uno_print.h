@@ -1,25 +1,42 @@
 #pragma once
 
-// The UNO side of printed pages: the PDF export and what in a document tells that its tiles can
-// differ from its print. Part of the UNO module; every function throws std::runtime_error with a
-// sentence for the user.
+// The UNO side of printed pages. Part of the UNO module; every function throws std::runtime_error
+// with a sentence for the user.
 
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <string>
 
 namespace folivane::engine {
 
+// A document loaded the way LibreOffice loads one to print or convert it: without a view on
+// screen, so that it is laid out once, from its start, when first printed. LibreOfficeKit's view
+// lays a document out while it loads, and that layout can differ from the print's: a paragraph
+// pushed to the next page early on stays there even where a fresh layout splits it.
+// Closed when this goes.
+class HiddenDocument {
+public:
+    // Throws when the file does not open this way as a text document.
+    HiddenDocument(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
+                   const std::string &fileUrl);
+    ~HiddenDocument();
+    HiddenDocument(const HiddenDocument &) = delete;
+    HiddenDocument &operator=(const HiddenDocument &) = delete;
+
+    const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document() const { return m_document; }
+
+private:
+    void close();
+
+    com::sun::star::uno::Reference<com::sun::star::lang::XComponent> m_component;
+    com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> m_document;
+};
+
 // Writes the document as it stands (changes included) to fileUrl the way LibreOffice prints it:
 // its own PDF export with the settings of our profile.
 void StorePrintedPdf(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document,
                      const std::string &fileUrl);
-
-// Where the document writes vertically (a page style, section, frame, table cell, paragraph or
-// shape), as a short description of the first place found; empty when it does not.
-std::string FindVerticalWriting(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
-
-// How many shapes, frames, pictures and embedded objects the document draws over its text.
-int CountDrawnObjects(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
 
 } // namespace folivane::engine

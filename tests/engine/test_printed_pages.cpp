@@ -1,6 +1,6 @@
 // The engine's pages against LibreOffice's own print of the same document (its PDF export,
 // rasterised by pdftoppm): nothing the print shows is missing, the page count is the print's,
-// and auto draws from the printed pages where tiles would lose content.
+// and auto draws every document from its printed pages.
 #include "common/failure.h"
 #include "engine_checks.h"
 #include "convert/clipboard.h"
@@ -154,39 +154,20 @@ private slots:
         QCOMPARE(word::testing::LiveEngineCount(), 0);
     }
 
-    void autoDrawsFromThePrintWhereTilesLoseContent_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("vertical page") << QStringLiteral("vertical_cjk.fodt") << QStringLiteral("print: vertical writing in page style");
-        QTest::newRow("vertical frame") << QStringLiteral("vertical_frame.fodt") << QStringLiteral("print: vertical writing in shape \"Vertical\"");
-        QTest::newRow("vertical table cell") << QStringLiteral("vertical_cell.fodt") << QStringLiteral("print: vertical writing in table cell");
-        QTest::newRow("sideways table cell") << QStringLiteral("sideways_cell.fodt") << QStringLiteral("tiles:");
-        QTest::newRow("horizontal") << QStringLiteral("negative_indents.fodt") << QStringLiteral("tiles:");
-        QTest::newRow("picture") << QStringLiteral("../fixtures/documents/picture.docx")
-                                 << QStringLiteral("print: 1 shapes, frames or pictures");
-    }
-    void autoDrawsFromThePrintWhereTilesLoseContent()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, path);
-        UseRenderMode(RenderMode::Auto);
-        auto app = CreateApplication();
-        app->Documents().Open(kData + u'/' + file);
-        const QString chosen = word::testing::RenderPathOf(*app);
-        app->quit();
-        QVERIFY2(chosen.startsWith(path), qPrintable(chosen));
-    }
-
-    void forcedModesAreKept_data()
+    // Auto draws every document from its print, whatever it holds; a forced mode is kept.
+    void renderPathFollowsTheMode_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("path");
-        QTest::newRow("print, horizontal") << int(RenderMode::Print) << QStringLiteral("negative_indents.fodt") << QStringLiteral("print");
+        const int automatic = int(RenderMode::Auto);
+        QTest::newRow("auto, vertical") << automatic << QStringLiteral("vertical_cjk.fodt") << QStringLiteral("print");
+        QTest::newRow("auto, text only") << automatic << QStringLiteral("negative_indents.fodt") << QStringLiteral("print");
+        QTest::newRow("auto, picture") << automatic << QStringLiteral("../fixtures/documents/picture.docx") << QStringLiteral("print");
+        QTest::newRow("print, text only") << int(RenderMode::Print) << QStringLiteral("negative_indents.fodt") << QStringLiteral("print");
         QTest::newRow("tiles, vertical") << int(RenderMode::Tiles) << QStringLiteral("vertical_cjk.fodt") << QStringLiteral("tiles");
     }
-    void forcedModesAreKept()
+    void renderPathFollowsTheMode()
     {
         QFETCH(int, mode);
         QFETCH(QString, file);
@@ -257,8 +238,8 @@ private slots:
         QVERIFY(worst.difference.differingShare < kDifferingShareLimit);
     }
 
-    // The corpus, every page, as the program draws it by default and as printed pages, against
-    // this machine's print of it. Forced tiles lose content on some documents; auto never may.
+    // The corpus, every page, as the program draws it by default, against this machine's print of
+    // it. (Forced tiles lose content on some documents.)
     void corpusPictures_data()
     {
         QTest::addColumn<QString>("file");
@@ -269,8 +250,7 @@ private slots:
         for (const auto &entry : folivane::testing::CorpusEntries()) {
             if (entry.badInput || !reference.contains(entry.file))
                 continue;
-            for (RenderMode mode : {RenderMode::Auto, RenderMode::Print})
-                QTest::addRow("%s, %s", qPrintable(entry.file), engine::RenderModeName(mode)) << entry.file << int(mode);
+            QTest::newRow(qPrintable(entry.file)) << entry.file << int(RenderMode::Auto);
         }
     }
     void corpusPictures()
@@ -288,10 +268,6 @@ private slots:
         qInfo("%s, %s: worst page %d with %.2f%% of cells differing; most lost cells %d (page %d)", qPrintable(file),
               engine::RenderModeName(RenderMode(mode)), worst.page, 100 * worst.difference.differingShare, worst.lostCells,
               worst.lostPage);
-        if (file == QLatin1String("tika__testRTFJapanese.rtf"))
-            QEXPECT_FAIL("", "known: the engine ends page 1 one line earlier than LibreOffice's own print (the last "
-                             "paragraph goes whole to page 2); not yet explained",
-                         Continue);
         QCOMPARE(worst.lostCells, 0);
         QVERIFY2(worst.difference.differingShare < kDifferingShareLimit,
                  qPrintable(QStringLiteral("page %1: %2").arg(worst.page).arg(worst.difference.differingShare)));
