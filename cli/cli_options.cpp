@@ -127,10 +127,10 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                     "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
                                      QStringLiteral("SECONDS"));
     const QCommandLineOption render(QStringLiteral("render"),
-                                    QStringLiteral("How pages are drawn: auto (default), tiles (fast, from the screen layout) or "
-                                                   "print (from LibreOffice's own PDF export; slower, exactly the printed pages). "
-                                                   "auto uses print for documents with vertical writing or with shapes, frames, pictures or "
-                                                   "embedded objects, and tiles for text and tables alone."),
+                                    QStringLiteral("How pages are drawn: print (from LibreOffice's own PDF export: exactly the "
+                                                   "printed pages) or tiles (painted from LibreOfficeKit's screen layout, which can "
+                                                   "lose vertical text and parts of drawings and can break pages differently). auto, "
+                                                   "the default, prints every document."),
                                     QStringLiteral("auto|tiles|print"), QStringLiteral("auto"));
     const QCommandLineOption pages(QStringLiteral("pages"),
                                    QStringLiteral("Only these pages, by their number in the document, for example 1-3,7,10- "
