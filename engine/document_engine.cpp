@@ -42,7 +42,7 @@ std::string DocumentEngine::start()
     if (!fs::exists(program / "libswlo.so") && !fs::exists(program / "libmergedlo.so"))
         Fail("LibreOffice Writer is not installed in " + m_programDir + ".");
     const std::string profile = TakeProfileSlot(m_profilesDir);
-    WriteProfileSettings(profile);
+    WriteProfileSettings(profile, m_programDir);
     m_printed = std::make_unique<PrintPages>(profile + "/print", [this](const std::string &path) {
         bridge("print the document").exportPdf(FileUrl(path));
     });

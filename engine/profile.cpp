@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -65,12 +67,29 @@ std::string TakeProfileSlot(const std::string &base)
     Fail("Too many document engines are running at once (no free profile under " + base + ").");
 }
 
-void WriteProfileSettings(const std::string &profile)
+std::string InstalledOfficeVersion(const std::string &programDir)
+{
+    std::ifstream in(fs::path(programDir) / ".." / "share" / "registry" / "main.xcd");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::regex version(R"(<prop oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>)");
+    std::smatch m;
+    return std::regex_search(text, m, version) ? m[1].str() : std::string();
+}
+
+void WriteProfileSettings(const std::string &profile, const std::string &programDir)
 {
     std::error_code ec;
     fs::create_directories(profile + "/user", ec);
+    std::string settings = kProfileSettings;
+    // A profile that last ran another version counts as upgraded, and LibreOffice then runs its
+    // graphics self-tests at start: a second of work on every worker's start.
+    if (const std::string version = InstalledOfficeVersion(programDir); !version.empty()) {
+        const std::string item = R"(<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>)" +
+                                 version + "</value></prop></item>\n";
+        settings.insert(settings.rfind("</oor:items>"), item);
+    }
     std::ofstream out(profile + "/user/registrymodifications.xcu", std::ios::trunc);
-    out << kProfileSettings;
+    out << settings;
 }
 
 } // namespace folivane::engine
