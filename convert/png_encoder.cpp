@@ -150,6 +150,15 @@ void FilterPaeth(const Byte *__restrict row, const Byte *__restrict above, Byte 
 // Ties go to the filter tried first.
 void FilterRow(const Byte *row, const Byte *above, std::size_t n, Byte *trial, Byte *kept, Byte *dest)
 {
+    // A row that repeats the one above (margins, the space between lines: most rows of a page)
+    // is all zeros under Up. No filter weighs less, and only a row of zeros weighs as little
+    // unfiltered, which is tried first: the choice is the one the full trial makes.
+    if (std::memcmp(row, above, n) == 0) {
+        const bool zeros = row[0] == 0 && std::memcmp(row, row + 1, n - 1) == 0;
+        dest[0] = zeros ? None : Up;
+        std::memset(dest + 1, 0, n);
+        return;
+    }
     FilterType bestType = None;
     const Byte *best = row;
     std::uint64_t bestWeight = Weigh(row, n);

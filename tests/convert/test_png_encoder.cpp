@@ -242,6 +242,7 @@ void AddPictures()
     QTest::newRow("gradient 256x200") << Gradient(256, 200);
     QTest::newRow("noise 101x99") << Noise(101, 99, 7);
     QTest::newRow("white page") << Solid(794, 40, Qt::white);
+    QTest::newRow("black page") << Solid(40, 6, Qt::black); // repeated rows of zeros stay unfiltered
     QTest::newRow("text black on white 301x77") << Text(301, 77);
     QTest::newRow("colour shapes 257x129") << Shapes(257, 129);
     QTest::newRow("rendered report page") << ReportPage();
