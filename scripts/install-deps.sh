@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
   fonts-noto-cjk
   libpoppler-cpp-dev libpoppler-cpp0v5
+  libjemalloc-dev libjemalloc2
   poppler-utils procps xvfb xauth time bc parallel
 )
 
