@@ -4,6 +4,7 @@
 #include "engine/uno_print.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -223,10 +224,21 @@ public:
             if (m_paragraphs.empty())
                 Collect(m_document->getText(), m_paragraphs);
             m_indents.reserve(m_paragraphs.size());
+            Sequence<rtl::OUString> names(2);
+            names.getArray()[0] = "ParaLeftMargin";
+            names.getArray()[1] = "ParaRightMargin";
             for (const auto &p : m_paragraphs) {
                 sal_Int32 left = 0, right = 0;
-                p.props->getPropertyValue("ParaLeftMargin") >>= left;
-                p.props->getPropertyValue("ParaRightMargin") >>= right;
+                // Both in one call: a paragraph's property lookup costs more than the values.
+                Reference<css::beans::XMultiPropertySet> both(p.props, UNO_QUERY);
+                if (both.is()) {
+                    const Sequence<Any> values = both->getPropertyValues(names);
+                    values[0] >>= left;
+                    values[1] >>= right;
+                } else {
+                    p.props->getPropertyValue("ParaLeftMargin") >>= left;
+                    p.props->getPropertyValue("ParaRightMargin") >>= right;
+                }
                 m_indents.emplace_back(left / kHundredthMmPerPoint, right / kHundredthMmPerPoint);
             }
             m_indentsKnown = true;
