@@ -59,6 +59,21 @@ constexpr const char *kNonPrintingViewSettings[] = {
     "ShowOnlineLayout", "IsRasterVisible",
 };
 
+void HideNonPrinting(const Reference<css::beans::XPropertySet> &viewSettings)
+{
+    Reference<css::beans::XPropertySetInfo> info = viewSettings->getPropertySetInfo();
+    for (const char *name : kNonPrintingViewSettings) {
+        const rtl::OUString n = rtl::OUString::createFromAscii(name);
+        if (info->hasPropertyByName(n)) {
+            try {
+                viewSettings->setPropertyValue(n, Any(false));
+            } catch (const css::uno::Exception &) {
+                // A setting this version does not allow changing: what it shows stays.
+            }
+        }
+    }
+}
+
 struct Paragraph {
     Reference<css::beans::XPropertySet> props;
     Reference<css::text::XTextRange> range;
@@ -166,7 +181,7 @@ public:
         }
         if (!found.is())
             throw std::runtime_error("LibreOffice did not open the file as a text document.");
-        bind(found);
+        bind(found, true);
     }
 
     bool openHidden(const std::string &fileUrl) override
@@ -175,7 +190,7 @@ public:
         try {
             m_hidden = std::make_unique<HiddenDocument>(m_context, fileUrl);
             m_hiddenLaidOut = false;
-            bind(m_hidden->document());
+            bind(m_hidden->document(), false);
         } catch (const std::runtime_error &) {
             detach();
             return false;
@@ -372,8 +387,9 @@ public:
     }
 
 private:
-    // Takes the document and switches its view to what printing shows.
-    void bind(const Reference<css::text::XTextDocument> &document)
+    // Takes the document; a view that is painted (LibreOfficeKit's) is switched to what printing
+    // shows. The print of a hidden document does not look at its view.
+    void bind(const Reference<css::text::XTextDocument> &document, bool painted)
     {
         m_document = document;
         try {
@@ -383,17 +399,8 @@ private:
                 throw std::runtime_error("LibreOffice opened the document without a view.");
             Reference<css::view::XViewSettingsSupplier> vs(m_controller, UNO_QUERY_THROW);
             m_viewSettings = vs->getViewSettings();
-            Reference<css::beans::XPropertySetInfo> info = m_viewSettings->getPropertySetInfo();
-            for (const char *name : kNonPrintingViewSettings) {
-                const rtl::OUString n = rtl::OUString::createFromAscii(name);
-                if (info->hasPropertyByName(n)) {
-                    try {
-                        m_viewSettings->setPropertyValue(n, Any(false));
-                    } catch (const css::uno::Exception &) {
-                        // A setting this version does not allow changing: what it shows stays.
-                    }
-                }
-            }
+            if (painted)
+                HideNonPrinting(m_viewSettings);
             Reference<css::text::XTextViewCursorSupplier> cs(m_controller, UNO_QUERY_THROW);
             m_viewCursor = cs->getViewCursor();
             m_pageCursor.set(m_viewCursor, UNO_QUERY_THROW);
