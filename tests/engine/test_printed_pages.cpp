@@ -218,12 +218,13 @@ private slots:
         }
     }
 
-    // A document whose tiled layout paginates differently from its print: the engine's page
-    // count and pages are the print's.
+    // Documents whose on-screen layout paginates differently from their print: the engine's
+    // page count and pages are the print's. (What tiles make of them is reported.)
     void pageCountIsThePrints_data()
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("vertical") << QStringLiteral("vertical_cjk.fodt");
+        QTest::newRow("paragraph split at the foot of a page") << QStringLiteral("pagination_on_load.fodt");
     }
     void pageCountIsThePrints()
     {
@@ -236,6 +237,12 @@ private slots:
         const Worst worst = CompareAll(pictures, reference);
         QCOMPARE(worst.lostCells, 0);
         QVERIFY(worst.difference.differingShare < kDifferingShareLimit);
+
+        int tilePages = 0;
+        const Worst tiles = CompareAll(ours(RenderMode::Tiles, 96, document, &tilePages), reference);
+        qInfo("tiles: %d pages against the print's %d; %d cells of the print without ink (page %d)", tilePages,
+              int(reference.size()), tiles.lostCells, tiles.lostPage);
+        UseRenderMode(RenderMode::Auto);
     }
 
     // The corpus, every page, as the program draws it by default, against this machine's print of
