@@ -7,7 +7,8 @@
 # that --jobs 2 wrote the same files as --jobs 1 (saying which differ in bytes), and where our
 # time went, stage by stage (FOLIVANE_STAGE_TIMES). Exits with 1 when a check fails.
 #
-# Memory is the resident set size (RSS) summed over processes, sampled every 100 ms with ps:
+# Memory is the resident set size (RSS) summed over processes, sampled every 100 ms from /proc
+# by bench/tree_memory (ps would take a fifth of a core from the side it measures):
 # "workers" sums the folivane-engine processes (LibreOffice runs inside them), "tree" the command
 # with all its descendants (folivane-cli and its workers; soffice, soffice.bin and pdftoppm).
 # Shared pages count once per process, so the sums are upper bounds.
@@ -23,8 +24,8 @@ source "$root/scripts/lib/corpus.sh"
 source "$root/scripts/lib/office.sh"
 build="${1:-$root/build}"
 corpus="$(corpus_dir "${2:-}")"
-if [ ! -x "$build/bin/folivane-cli" ]; then
-  echo "convert_vs_pipeline needs a build: $build/bin/folivane-cli is missing (bash scripts/build.sh makes it)." >&2
+if [ ! -x "$build/bin/folivane-cli" ] || [ ! -x "$build/bin/tree_memory" ]; then
+  echo "convert_vs_pipeline needs a build: $build/bin/folivane-cli or $build/bin/tree_memory is missing (bash scripts/build.sh makes them)." >&2
   exit 2
 fi
 corpus_present "$corpus" || { echo "convert_vs_pipeline needs the corpus." >&2; exit 2; }
@@ -45,29 +46,16 @@ expected=$(corpus_convertible "$corpus" | awk -F'\t' '{s += $2} END {print s}')
 # $work/LABEL.measure and its output to $work/LABEL.log.
 measure() {
   local label="$1"; shift
-  local start end pid tree_peak=0 workers_peak=0 sample
+  local start end pid sampler tree_peak workers_peak
   start=$(date +%s.%N)
   "$@" >"$work/$label.log" 2>&1 &
   pid=$!
-  while kill -0 "$pid" 2>/dev/null; do
-    # The command's process tree from one ps listing: summed RSS of all, and of the workers.
-    sample=$(ps -e -o pid=,ppid=,rss=,comm= | awk -v top="$pid" '
-      { parent[$1] = $2; rss[$1] = $3; comm[$1] = $4 }
-      END {
-        for (p in parent) {
-          q = p
-          while (q != "" && q != top && q + 0 > 1) q = parent[q]
-          if (q == top) { tree += rss[p]; if (comm[p] == "folivane-engine") workers += rss[p] }
-        }
-        print tree + 0, workers + 0
-      }')
-    read -r tree workers <<<"$sample"
-    [ "$tree" -gt "$tree_peak" ] && tree_peak=$tree
-    [ "$workers" -gt "$workers_peak" ] && workers_peak=$workers
-    sleep 0.1
-  done
+  "$build/bin/tree_memory" "$pid" >"$work/$label.memory" &
+  sampler=$!
   wait "$pid" || true
   end=$(date +%s.%N)
+  wait "$sampler" || true
+  read -r tree_peak workers_peak <"$work/$label.memory" || { tree_peak=0; workers_peak=0; }
   echo "$(echo "$end - $start" | bc -l) $tree_peak $workers_peak" >"$work/$label.measure"
 }
 
