@@ -2,6 +2,7 @@
 
 #include "engine/document_check.h"
 #include "engine/failed.h"
+#include "engine/office_symbol.h"
 #include "engine/file_url.h"
 #include "engine/profile.h"
 
@@ -22,6 +23,19 @@ namespace {
 void OfficeCallback(int type, const char *payload, void *data)
 {
     static_cast<DocumentEngine *>(data)->callback(type, payload);
+}
+
+// LibreOffice's own thread runs idle jobs whenever nobody holds its lock: a word count of every
+// document, fields and layout touched up after the print, and more, about a tenth of a batch's
+// CPU, none of which changes a printed page. The worker takes the lock once and keeps it; every
+// call it makes takes the same lock again, so only LibreOffice's own thread is kept out.
+void KeepOfficeIdleJobsOut()
+{
+    using AcquireSolarMutex = void (*)(unsigned);
+    // Application::AcquireSolarMutex(sal_uInt32). A LibreOffice without it runs its idle jobs:
+    // slower, the same pages.
+    if (auto acquire = reinterpret_cast<AcquireSolarMutex>(OfficeSymbol("_ZN11Application17AcquireSolarMutexEj", "libvcllo.so")))
+        acquire(1);
 }
 
 } // namespace
@@ -52,6 +66,7 @@ std::string DocumentEngine::start()
     m_office->registerCallback(OfficeCallback, this);
     m_office->setOptionalFeatures(LOK_FEATURE_DOCUMENT_PASSWORD | LOK_FEATURE_DOCUMENT_PASSWORD_TO_MODIFY);
     loadBridge();
+    KeepOfficeIdleJobsOut();
     char *version = m_office->getVersionInfo();
     std::string info = version ? version : "";
     std::free(version);

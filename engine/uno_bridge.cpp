@@ -1,6 +1,8 @@
 // The worker's in-process UNO side: see uno_bridge.h.
 
 #include "engine/uno_bridge.h"
+
+#include "engine/office_symbol.h"
 #include "engine/uno_print.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -29,7 +31,6 @@
 #include <com/sun/star/view/DocumentZoomType.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
-#include <dlfcn.h>
 
 #include <cmath>
 #include <map>
@@ -461,13 +462,7 @@ folivane_create_uno_bridge(std::string *why)
     using namespace folivane::engine;
     // comphelper::getProcessComponentContext(), inside LibreOffice's merged library on Debian.
     static const char *const kSymbol = "_ZN10comphelper26getProcessComponentContextEv";
-    void *fn = dlsym(RTLD_DEFAULT, kSymbol);
-    for (const char *lib : {"libmergedlo.so", "libcomphelper.so"}) {
-        if (fn)
-            break;
-        if (void *handle = dlopen(lib, RTLD_LAZY | RTLD_NOLOAD))
-            fn = dlsym(handle, kSymbol);
-    }
+    void *fn = OfficeSymbol(kSymbol, "libcomphelper.so");
     if (!fn) {
         if (why)
             *why = "LibreOffice's component context (comphelper::getProcessComponentContext) was not found in this LibreOffice installation.";
