@@ -25,10 +25,10 @@ void OfficeCallback(int type, const char *payload, void *data)
     static_cast<DocumentEngine *>(data)->callback(type, payload);
 }
 
-// LibreOffice's own thread runs idle jobs whenever nobody holds its lock: a word count of every
-// document, fields and layout touched up after the print, and more, about a tenth of a batch's
-// CPU, none of which changes a printed page. The worker takes the lock once and keeps it; every
-// call it makes takes the same lock again, so only LibreOffice's own thread is kept out.
+// LibreOffice's own thread runs idle jobs whenever nobody holds its lock, a word count of every
+// document after its print among them: up to a tenth of a batch's CPU, and no printed page
+// changes. The worker takes the lock once and keeps it; every call it makes takes the same lock
+// again, so only LibreOffice's own thread is kept out.
 void KeepOfficeIdleJobsOut()
 {
     using AcquireSolarMutex = void (*)(unsigned);
@@ -60,6 +60,9 @@ std::string DocumentEngine::start()
     m_printed = std::make_unique<PrintPages>(profile + "/print", [this](const std::string &path) {
         bridge("print the document").exportPdf(FileUrl(path));
     });
+    // The printed PDF is read once, by Poppler, and deleted: its streams are left uncompressed,
+    // which spares LibreOffice's deflate and Poppler's inflate of every page.
+    ::setenv("VCL_DEBUG_DISABLE_PDFCOMPRESSION", "1", 1);
     m_office.reset(lok::lok_cpp_init(m_programDir.c_str(), FileUrl(profile).c_str()));
     if (!m_office)
         Fail("LibreOfficeKit could not be started from " + m_programDir + " (is libreofficekit installed?).");
