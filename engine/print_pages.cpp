@@ -2,17 +2,21 @@
 
 #include "engine/page_layout.h"
 
+#include <Error.h>
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <Stream.h>
+#include <splash/SplashBitmap.h>
+
 #include <algorithm>
 #include <cmath>
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
-
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,13 +24,23 @@ namespace folivane::engine {
 namespace {
 
 // Poppler's complaints about a PDF go nowhere: the export is our own, and stderr is the client's.
-void Quiet(const std::string &, void *) {}
+void Quiet(ErrorCategory, Goffset, const char *) {}
 
 } // namespace
 
+// One drawing device for all pages of a PDF, as pdftoppm keeps one: its fonts and rasterised
+// glyphs are reused from page to page instead of being made again for every page.
+struct PrintPages::Pdf {
+    std::vector<char> bytes; // what the document reads from
+    std::unique_ptr<PDFDoc> doc;
+    std::unique_ptr<SplashOutputDev> device;
+};
+
 PrintPages::PrintPages(std::string folder, Exporter exporter) : m_folder(std::move(folder)), m_export(std::move(exporter))
 {
-    poppler::set_debug_error_function(Quiet, nullptr);
+    setErrorCallback(Quiet);
+    if (!globalParams)
+        globalParams = std::make_unique<GlobalParams>();
     std::error_code ec;
     fs::remove_all(m_folder, ec);
     fs::create_directories(m_folder, ec);
@@ -36,7 +50,7 @@ PrintPages::~PrintPages() = default;
 
 void PrintPages::invalidate() { m_pdf.reset(); }
 
-poppler::document &PrintPages::pdf()
+PrintPages::Pdf &PrintPages::pdf()
 {
     if (m_pdf)
         return *m_pdf;
@@ -45,49 +59,56 @@ poppler::document &PrintPages::pdf()
     fs::create_directories(m_folder, ec);
     struct Remove {
         const std::string &path;
-        // Poppler keeps the file open, so the name can go as soon as it is loaded.
         ~Remove() { std::error_code ignored; fs::remove(path, ignored); }
     } remove{path};
     m_export(path);
-    std::unique_ptr<poppler::document> loaded(poppler::document::load_from_file(path));
-    if (!loaded || loaded->is_locked())
+    auto loaded = std::make_unique<Pdf>();
+    {
+        // Read whole: Poppler reads a file a few hundred bytes per call.
+        std::ifstream in(path, std::ios::binary);
+        loaded->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    loaded->doc = std::make_unique<PDFDoc>(new MemStream(loaded->bytes.data(), 0, static_cast<Goffset>(loaded->bytes.size()), Object(objNull)));
+    if (loaded->bytes.empty() || !loaded->doc->isOk())
         throw std::runtime_error("The document's printed pages (PDF) could not be read back.");
+    // As pdftoppm draws by default: smoothed shapes and text, no font hinting, on white paper.
+    SplashColor paper = {0xff, 0xff, 0xff};
+    loaded->device = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, paper, true, splashThinLineDefault);
+    loaded->device->setFontAntialias(true);
+    loaded->device->setFreeTypeHinting(false, false);
+    loaded->device->setVectorAntialias(true);
+    loaded->device->startDoc(loaded->doc.get());
     m_pdf = std::move(loaded);
     return *m_pdf;
 }
 
-int PrintPages::count() { return pdf().pages(); }
+int PrintPages::count() { return pdf().doc->getNumPages(); }
 
 void PrintPages::render(int page, int dpi, Writer &out)
 {
-    poppler::document &doc = pdf();
-    if (page < 1 || page > doc.pages())
+    Pdf &pdf = this->pdf();
+    if (page < 1 || page > pdf.doc->getNumPages())
         throw std::runtime_error("The document has no page " + std::to_string(page) + ".");
-    std::unique_ptr<poppler::page> p(doc.create_page(page - 1));
-    if (!p)
+    if (!pdf.doc->getPage(page))
         throw std::runtime_error("The printed page " + std::to_string(page) + " could not be read.");
-    poppler::page_renderer renderer;
-    // As pdftoppm draws by default: smoothed shapes and text, no font hinting, on white paper.
-    renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
-    renderer.set_paper_color(0xffffffff);
-    renderer.set_image_format(poppler::image::format_rgb24);
     // Refused before painting, as the tiled path refuses it: the picture must fit one frame.
-    const poppler::rectf box = p->page_rect(poppler::media_box);
-    const PixelSize size{std::max(1, static_cast<int>(std::lround(box.width() * dpi / 72.0))),
-                         std::max(1, static_cast<int>(std::lround(box.height() * dpi / 72.0)))};
+    const PixelSize size{std::max(1, static_cast<int>(std::lround(pdf.doc->getPageMediaWidth(page) * dpi / 72.0))),
+                         std::max(1, static_cast<int>(std::lround(pdf.doc->getPageMediaHeight(page) * dpi / 72.0)))};
     if (const std::string refusal = OversizedPage(page, size, dpi); !refusal.empty())
         throw std::runtime_error(refusal);
-    const poppler::image image = renderer.render_page(p.get(), dpi, dpi);
-    if (!image.is_valid() || image.width() <= 0 || image.height() <= 0)
+    // The crop box, unrotated, not printing: as Poppler's own page renderer draws a page.
+    pdf.doc->displayPageSlice(pdf.device.get(), page, dpi, dpi, 0, false, true, false, -1, -1, -1, -1);
+    const SplashBitmap *bitmap = pdf.device->getBitmap();
+    if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
         throw std::runtime_error("The printed page " + std::to_string(page) + " could not be drawn.");
-    const int width = image.width();
-    const int height = image.height();
+    const int width = bitmap->getWidth();
+    const int height = bitmap->getHeight();
     out.i32(width).i32(height);
     unsigned char *rgb = reinterpret_cast<unsigned char *>(out.reserveBytes(static_cast<std::size_t>(width) * height * 3));
-    // format_rgb24 rows hold R, G, B bytes per pixel, each row padded to a multiple of 4 bytes.
+    // Rows of R, G, B bytes per pixel, each row padded to a multiple of 4 bytes.
     const std::size_t row = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y, rgb += row)
-        std::memcpy(rgb, image.const_data() + static_cast<std::size_t>(y) * image.bytes_per_row(), row);
+        std::memcpy(rgb, bitmap->getDataPtr() + static_cast<std::size_t>(y) * bitmap->getRowSize(), row);
 }
 
 } // namespace folivane::engine

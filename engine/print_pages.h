@@ -10,10 +10,6 @@
 #include <memory>
 #include <string>
 
-namespace poppler {
-class document;
-}
-
 namespace folivane::engine {
 
 class PrintPages {
@@ -34,11 +30,12 @@ public:
     void invalidate();
 
 private:
-    poppler::document &pdf();
+    struct Pdf;
+    Pdf &pdf();
 
     std::string m_folder;
     Exporter m_export;
-    std::unique_ptr<poppler::document> m_pdf;
+    std::unique_ptr<Pdf> m_pdf;
 };
 
 } // namespace folivane::engine

@@ -12,7 +12,7 @@ packages=(
   libreoffice-writer libreofficekit-dev libreoffice-dev libreoffice-dev-common
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
   fonts-noto-cjk
-  libpoppler-cpp-dev libpoppler-cpp0v5
+  libpoppler-private-dev
   libjemalloc-dev libjemalloc2
   poppler-utils procps xvfb xauth time bc parallel
 )
