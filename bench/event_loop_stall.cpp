@@ -1,9 +1,10 @@
 // How long the window's event loop goes unserved while documents convert: a timer asks every
 // 5 ms, and the longest gap between its answers is the worst stall a user would feel.
 //
-//   event_loop_stall DOCUMENT...
+//   event_loop_stall [--no-look-ahead] DOCUMENT...
 //
-// Runs the page export on the interface thread exactly as the window's run does (offscreen).
+// Runs the page export on the interface thread exactly as the window's run does (offscreen),
+// the next document loaded ahead by a second worker (unless --no-look-ahead).
 
 #include "common/failure.h"
 #include "convert/page_export.h"
@@ -22,7 +23,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList documents = app.arguments().mid(1);
+    QStringList documents = app.arguments().mid(1);
+    const bool lookAhead = !documents.removeOne(QStringLiteral("--no-look-ahead"));
     if (documents.isEmpty()) {
         std::fputs("usage: event_loop_stall DOCUMENT...  (word-processor documents to convert)\n", stderr);
         return 2;
@@ -43,11 +45,13 @@ int main(int argc, char **argv)
     });
     timer.start();
     int pages = 0;
-    for (const QString &document : documents) {
+    for (qsizetype i = 0; i < documents.size(); ++i) {
         folivane::testing::FakeRunHost host;
         host.folder = out.path();
         last = clock.elapsed();
-        pages += folivane::SaveDocAsPNG(host, document).pagesWritten;
+        if (lookAhead && i + 1 < documents.size())
+            folivane::word::ExpectNextDocument(documents.at(i + 1));
+        pages += folivane::SaveDocAsPNG(host, documents.at(i)).pagesWritten;
     }
     folivane::word::ShutdownEngines();
     std::sort(gaps.begin(), gaps.end());

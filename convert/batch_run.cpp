@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "convert/page_export.h"
 #include "convert/run_stems.h"
+#include "convert/word.h"
 #include "convert/word_guard.h"
 
 #include <QStringList>
@@ -83,8 +84,14 @@ void BatchRun::PushButton2_Click()
             proc.step(126, [&] { currentPath = entries.at(i); });
             proc.step(128, [&] { m_host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(currentPath)); });
             proc.step(130, [&] { ProcessPendingEvents(); });
-            proc.step(132, [&] { SaveDocAsPNG(m_host, currentPath); });
+            proc.step(132, [&] {
+                // While this document is converted, the next one is loaded by a second worker.
+                if (i + 1 < bound)
+                    word::ExpectNextDocument(entries.at(i + 1));
+                SaveDocAsPNG(m_host, currentPath);
+            });
         }
+        word::ExpectNextDocument(QString());
         proc.step(138, [&] { m_host.setPointer(PointerCode::Default); });
         proc.step(140, [&] {
             m_host.setDocumentStretch(0, 100);

@@ -40,6 +40,8 @@ struct IdleWorker {
 std::mutex g_poolMutex;
 std::vector<IdleWorker> g_idle;           // warm, waiting for the next document
 std::vector<std::weak_ptr<Worker>> g_all; // every worker started, for the shutdown
+std::vector<std::string> g_plan;          // to send ahead to a second worker (PlanAhead)
+std::shared_ptr<Worker> g_aheadWorker;    // loading the document expected next
 
 // A worker that closed its end has ended or is about to: this long is granted to it to be reaped
 // with its own exit status before it is killed.
@@ -267,7 +269,28 @@ std::string Worker::request(const engine::Writer &message)
         ~Unbusy() { b = false; }
     } unbusy{m_busy};
 
-    const std::string frame = engine::EncodeFrame(message.data());
+    // The worker answers in order: replies to what was sent ahead come first. A reply that is not
+    // this request's leaves the worker as that request left it, which every request sent ahead
+    // allows (the page count of an open document), and is set aside.
+    while (!m_ahead.empty()) {
+        const bool answersThis = m_ahead.front() == message.data();
+        m_ahead.pop_front();
+        std::string reply = readFrame("working on a request", m_timeoutSeconds);
+        if (answersThis)
+            return checked(std::move(reply));
+        try {
+            checked(std::move(reply));
+        } catch (const Failure &) {
+            // A failure of a request nobody waits for: the one that follows reports its own.
+        }
+    }
+    transmit(message.data());
+    return checked(readFrame("working on a request", m_timeoutSeconds));
+}
+
+void Worker::transmit(const std::string &message)
+{
+    const std::string frame = engine::EncodeFrame(message);
     const char *p = frame.data();
     std::size_t left = frame.size();
     while (left > 0) {
@@ -279,7 +302,10 @@ std::string Worker::request(const engine::Writer &message)
         p += w;
         left -= static_cast<std::size_t>(w);
     }
-    std::string reply = readFrame("working on a request", m_timeoutSeconds);
+}
+
+std::string Worker::checked(std::string reply)
+{
     const engine::Reply parsed = engine::ParseReply(std::string_view(reply).substr(4));
     if (parsed.status == engine::Status::Failed) {
         if (parsed.retire)
@@ -287,6 +313,18 @@ std::string Worker::request(const engine::Writer &message)
         throw Failure(QString::fromStdString(parsed.description));
     }
     return reply;
+}
+
+void Worker::sendAhead(const std::string &message)
+{
+    if (m_dead)
+        return;
+    try {
+        transmit(message);
+        m_ahead.push_back(message);
+    } catch (const Failure &) {
+        // Ended: the document is opened by a worker of its own when its turn comes.
+    }
 }
 
 std::string Worker::readFrame(const char *what, int timeoutSeconds)
@@ -323,23 +361,83 @@ std::string Worker::readFrame(const char *what, int timeoutSeconds)
     }
 }
 
+namespace {
+
+// A warm worker for the options' way of drawing, or null.
+std::shared_ptr<Worker> TakeIdleWorker(const EngineOptions &options)
+{
+    std::lock_guard lock(g_poolMutex);
+    while (!g_idle.empty()) {
+        std::shared_ptr<Worker> w = std::move(g_idle.back().worker);
+        g_idle.pop_back();
+        // A worker started for another way of drawing pages is not the one asked for.
+        if (w->renderMode() != options.renderMode)
+            continue;
+        if (w->usable() && w->alive())
+            return w;
+        // Ended while it waited (it was killed from outside): replaced by the caller.
+    }
+    return nullptr;
+}
+
+// A second worker is given the planned requests; without one, the document waits for its turn.
+void StartAhead(const EngineOptions &options)
+{
+    std::vector<std::string> plan;
+    {
+        std::lock_guard lock(g_poolMutex);
+        if (g_plan.empty() || g_aheadWorker)
+            return;
+        plan.swap(g_plan);
+    }
+    std::shared_ptr<Worker> w = TakeIdleWorker(options);
+    if (!w) {
+        try {
+            w = Worker::Start(options);
+        } catch (const Failure &) {
+            return;
+        }
+    }
+    for (const std::string &request : plan)
+        w->sendAhead(request);
+    std::lock_guard lock(g_poolMutex);
+    g_aheadWorker = std::move(w);
+}
+
+} // namespace
+
 std::shared_ptr<Worker> AcquireWorker()
 {
     const EngineOptions options = CurrentEngineOptions();
+    std::shared_ptr<Worker> w;
     {
         std::lock_guard lock(g_poolMutex);
-        while (!g_idle.empty()) {
-            std::shared_ptr<Worker> w = std::move(g_idle.back().worker);
-            g_idle.pop_back();
-            // A worker started for another way of drawing pages is not the one asked for.
-            if (w->renderMode() != options.renderMode)
-                continue;
-            if (w->usable() && w->alive())
-                return w;
-            // Ended while it waited (it was killed from outside): replaced below.
-        }
+        w = std::move(g_aheadWorker);
     }
-    return Worker::Start(options);
+    if (w && !(w->usable() && w->alive() && w->renderMode() == options.renderMode)) {
+        w->kill();
+        w.reset();
+    }
+    if (!w)
+        w = TakeIdleWorker(options);
+    if (!w)
+        w = Worker::Start(options);
+    StartAhead(options);
+    return w;
+}
+
+void PlanAhead(std::vector<std::string> requests)
+{
+    std::shared_ptr<Worker> unused;
+    {
+        std::lock_guard lock(g_poolMutex);
+        g_plan = std::move(requests);
+        // Planned for a document that nobody opened.
+        if (g_plan.empty())
+            unused = std::move(g_aheadWorker);
+    }
+    if (unused)
+        unused->kill();
 }
 
 void ReleaseWorker(std::shared_ptr<Worker> worker)
@@ -348,7 +446,9 @@ void ReleaseWorker(std::shared_ptr<Worker> worker)
         return;
     const EngineOptions options = CurrentEngineOptions();
     ++worker->documentsServed;
-    if (!worker->usable() || !options.keepWorkerWarm || worker->documentsServed >= options.documentsPerWorker) {
+    // One with replies still to come for a document nobody opened is not kept either.
+    if (!worker->usable() || worker->hasAhead() || !options.keepWorkerWarm ||
+        worker->documentsServed >= options.documentsPerWorker) {
         worker->kill();
         return;
     }
@@ -365,6 +465,8 @@ void KillAllWorkers()
     {
         std::lock_guard lock(g_poolMutex);
         g_idle.clear();
+        g_plan.clear();
+        g_aheadWorker.reset();
         for (auto &weak : g_all)
             if (auto w = weak.lock())
                 all.push_back(std::move(w));

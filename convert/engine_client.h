@@ -10,8 +10,10 @@
 
 #include <sys/types.h>
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace folivane::word::detail {
 
@@ -29,6 +31,12 @@ public:
     // failure, stops responding within the limit (it is then killed) or stops unexpectedly, and
     // ConsequentFailure when it had already stopped before this request.
     std::string request(const engine::Writer &message);
+    // Sends a request whose reply is read later: by request() with the same message, which then
+    // sends nothing; another request first reads and sets aside what was sent ahead.
+    void sendAhead(const std::string &message);
+    bool hasAhead() const { return !m_ahead.empty(); }
+    // Whether requests were sent ahead that the given one is not the first of.
+    bool aheadOf(const engine::Writer &message) const { return !m_ahead.empty() && m_ahead.front() != message.data(); }
     // Where the reply's body starts in what request() returned (after the length and status).
     static constexpr std::size_t bodyOffset() { return 5; }
 
@@ -48,6 +56,9 @@ private:
     std::string readFrame(const char *what, int timeoutSeconds);
     // The worker broke the conversation: it is ended (if it still runs) and reaped.
     [[noreturn]] void died(const std::string &what);
+    void transmit(const std::string &message);
+    // The reply's frame, or Failure with the worker's own description when it failed.
+    std::string checked(std::string reply);
 
     pid_t m_pid = -1;
     int m_socket = -1;
@@ -58,6 +69,7 @@ private:
     bool m_retire = false;
     bool m_busy = false;
     engine::RenderMode m_renderMode = engine::RenderMode::Auto;
+    std::deque<std::string> m_ahead; // requests sent ahead, their replies not read yet
 };
 
 // A worker for a new application: a warm one from the pool when there is one, else a new one.
@@ -65,6 +77,11 @@ std::shared_ptr<Worker> AcquireWorker();
 // Gives a worker back after its document session: kept warm for the next document for a short
 // idle time when it is healthy, ended otherwise.
 void ReleaseWorker(std::shared_ptr<Worker> worker);
+// The requests that open the document a run converts next; empty: none any more, and a worker
+// that loads a document nobody opened is ended. The next worker acquired
+// is followed by a second one, which is sent them at once: it loads that document while the
+// current one is converted, and the application that opens it next is given that worker.
+void PlanAhead(std::vector<std::string> requests);
 // Ends every worker this process started.
 void KillAllWorkers();
 int LiveWorkerCount();

@@ -55,6 +55,12 @@ Stage StageOf(const Writer &message)
     }
 }
 
+Writer OpenRequest(const QString &path)
+{
+    const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    return Writer().op(Op::Open).text(QFile::encodeName(absolute).toStdString());
+}
+
 [[noreturn]] void Unsupported(const char *member, const char *argument, int value)
 {
     throw Failure(QStringLiteral("%1 does not support %2 %3.").arg(QLatin1String(member), QLatin1String(argument)).arg(value));
@@ -91,8 +97,13 @@ void Session::open(const QString &path)
 {
     if (m_open)
         close();
-    const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-    call(Writer().op(Op::Open).text(QFile::encodeName(absolute).toStdString()));
+    const Writer request = OpenRequest(path);
+    if (m_worker && m_worker->aheadOf(request)) {
+        // It is loading another document, expected next: this one gets a worker of its own.
+        m_worker->kill();
+        m_worker = detail::AcquireWorker();
+    }
+    call(request);
     m_open = true;
     m_pagesKnown = false;
     m_selection = PageSelection();
@@ -407,6 +418,14 @@ std::unique_ptr<Application> GetRunningApplication()
     if (!UserLibreOfficeIsOpen())
         throw Failure(QStringLiteral("LibreOffice is not running."));
     return std::unique_ptr<Application>(new Application(nullptr));
+}
+
+void ExpectNextDocument(const QString &path)
+{
+    if (path.isEmpty())
+        detail::PlanAhead({});
+    else
+        detail::PlanAhead({OpenRequest(path).data(), Writer().op(Op::PageCount).data()});
 }
 
 void ShutdownEngines() { detail::KillAllWorkers(); }

@@ -159,6 +159,11 @@ private:
 
 // A new application (engine session). Throws Failure when the engine is missing or cannot start.
 std::unique_ptr<Application> CreateApplication();
+// The document that will be opened after the current one (empty: none any more). A second
+// engine worker loads and lays it out while the current document is converted; the application
+// created next opens it from there. Nothing is reported here: opening it reports what went wrong,
+// as it would have without this.
+void ExpectNextDocument(const QString &path);
 // The word processor the user has open in a window (not a headless one). Throws Failure when none is.
 std::unique_ptr<Application> GetRunningApplication();
 

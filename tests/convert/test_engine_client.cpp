@@ -204,6 +204,60 @@ private slots:
         third->quit();
     }
 
+    // The document expected next is loaded by a second worker while the current one converts, and
+    // the application that opens it is given that worker. Another document than the expected one,
+    // and a document that fails to open ahead, come out as they would without it.
+    void nextDocumentIsLoadedAhead()
+    {
+        EngineOptions options = CurrentEngineOptions();
+        options.keepWorkerWarm = true;
+        SetEngineOptions(options);
+        using word::testing::EnginePid;
+        using word::testing::LiveEngineCount;
+
+        ExpectNextDocument(QStringLiteral("/next.doc"));
+        auto first = CreateApplication();
+        QCOMPARE(LiveEngineCount(), 2);
+        const qint64 firstPid = EnginePid(*first);
+        first->Documents().Open(QStringLiteral("/first.doc"));
+        QCOMPARE(CutEveryPagePicture(*first).size(), std::size_t(3));
+        first->quit();
+        auto next = CreateApplication();
+        const qint64 nextPid = EnginePid(*next);
+        QVERIFY(nextPid != firstPid);
+        next->Documents().Open(QStringLiteral("/next.doc"));
+        QCOMPARE(CutEveryPagePicture(*next).size(), std::size_t(3));
+        next->quit();
+        QCOMPARE(LiveEngineCount(), 2);
+
+        ExpectNextDocument(QStringLiteral("/expected.doc"));
+        CreateApplication()->quit(); // a document that never opened
+        auto other = CreateApplication();
+        const qint64 aheadPid = EnginePid(*other);
+        other->Documents().Open(QStringLiteral("/other.doc"));
+        QVERIFY(EnginePid(*other) != aheadPid);
+        QVERIFY(!ProcessExists(aheadPid));
+        QCOMPARE(CutEveryPagePicture(*other).size(), std::size_t(3));
+        other->quit();
+
+        ShutdownEngines();
+        qputenv("FAKE_ENGINE_MODE", "refuse-open");
+        ExpectNextDocument(QStringLiteral("/locked.doc"));
+        CreateApplication()->quit();
+        auto locked = CreateApplication();
+        const QString expected = QStringLiteral("The document is password-protected.");
+        QCOMPARE(FailureOf([&] { locked->Documents().Open(QStringLiteral("/locked.doc")); }), expected);
+        QCOMPARE(FailureOf([&] { locked->Documents().Open(QStringLiteral("/locked.doc")); }), expected);
+        locked->quit();
+
+        // Expected, but the run ended first: its worker goes.
+        ExpectNextDocument(QStringLiteral("/never.doc"));
+        CreateApplication()->quit();
+        QCOMPARE(LiveEngineCount(), 2);
+        ExpectNextDocument(QString());
+        QCOMPARE(LiveEngineCount(), 1);
+    }
+
     void unsupportedArgumentsFail_data()
     {
         QTest::addColumn<int>("call");
