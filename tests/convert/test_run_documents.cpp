@@ -3,6 +3,7 @@
 #include "convert/batch_run.h"
 #include "convert/word.h"
 #include "support/fake_run_host.h"
+#include "support/fixture_documents.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -105,6 +106,29 @@ private slots:
         QCOMPARE(FinishedPaths(host), atStart);
         QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
                  (QStringList{"crumble-recipe_1.png", "letter_1.png", "meeting-minutes_1.png", "meeting-minutes_2.png"}));
+        QCOMPARE(host.scripted.asked.last().text, QStringLiteral("Done."));
+    }
+
+    // Each document is loaded by a second worker while the one before it converts: documents that
+    // cannot be opened are reported at their own turn, once each, and cost the others nothing.
+    void badDocumentsCostOnlyThemselves()
+    {
+        using folivane::testing::BadInput;
+        using folivane::testing::FixtureDocument;
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        host.entries = {FixtureDocument(QStringLiteral("letter.docx")), BadInput(QStringLiteral("password.odt")),
+                        FixtureDocument(QStringLiteral("table.rtf")), BadInput(QStringLiteral("truncated.docx")),
+                        FixtureDocument(QStringLiteral("footnote.doc"))};
+        RunWithoutGuard run(host);
+        run.PushButton2_Click();
+
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 2);
+        QVERIFY2(reports.at(0).contains(QStringLiteral("password-protected")), qPrintable(reports.at(0)));
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
+                 (QStringList{"footnote_1.png", "letter_1.png", "table_1.png"}));
         QCOMPARE(host.scripted.asked.last().text, QStringLiteral("Done."));
     }
 
