@@ -13,10 +13,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,7 +33,17 @@ void Quiet(ErrorCategory, Goffset, const char *) {}
 // One drawing device for all pages of a PDF, as pdftoppm keeps one: its fonts and rasterised
 // glyphs are reused from page to page instead of being made again for every page.
 struct PrintPages::Pdf {
-    std::vector<char> bytes; // what the document reads from
+    // The file, mapped: Poppler reads a file a few hundred bytes per call, and a copy in memory
+    // would hold its pictures (uncompressed) twice.
+    struct Mapping {
+        void *at = MAP_FAILED;
+        std::size_t size = 0;
+        ~Mapping()
+        {
+            if (at != MAP_FAILED)
+                ::munmap(at, size);
+        }
+    } file;
     std::unique_ptr<PDFDoc> doc;
     std::unique_ptr<SplashOutputDev> device;
 };
@@ -63,14 +75,23 @@ PrintPages::Pdf &PrintPages::pdf()
     } remove{path};
     m_export(path);
     auto loaded = std::make_unique<Pdf>();
+    const auto unreadable = [] { return std::runtime_error("The document's printed pages (PDF) could not be read back."); };
     {
-        // Read whole: Poppler reads a file a few hundred bytes per call.
-        std::ifstream in(path, std::ios::binary);
-        loaded->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+            loaded->file.size = static_cast<std::size_t>(st.st_size);
+            loaded->file.at = ::mmap(nullptr, loaded->file.size, PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        if (fd >= 0)
+            ::close(fd); // the mapping keeps the file, and its name goes below
     }
-    loaded->doc = std::make_unique<PDFDoc>(new MemStream(loaded->bytes.data(), 0, static_cast<Goffset>(loaded->bytes.size()), Object(objNull)));
-    if (loaded->bytes.empty() || !loaded->doc->isOk())
-        throw std::runtime_error("The document's printed pages (PDF) could not be read back.");
+    if (loaded->file.at == MAP_FAILED)
+        throw unreadable();
+    loaded->doc = std::make_unique<PDFDoc>(
+        new MemStream(static_cast<const char *>(loaded->file.at), 0, static_cast<Goffset>(loaded->file.size), Object(objNull)));
+    if (!loaded->doc->isOk())
+        throw unreadable();
     // As pdftoppm draws by default: smoothed shapes and text, no font hinting, on white paper.
     SplashColor paper = {0xff, 0xff, 0xff};
     loaded->device = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, paper, true, splashThinLineDefault);
