@@ -363,6 +363,13 @@ std::string Worker::readFrame(const char *what, int timeoutSeconds)
 
 namespace {
 
+// A worker started for another way of drawing pages is not the one asked for; one that ended
+// while it waited (killed from outside) is replaced.
+bool Serves(Worker &w, const EngineOptions &options)
+{
+    return w.renderMode() == options.renderMode && w.usable() && w.alive();
+}
+
 // A warm worker for the options' way of drawing, or null.
 std::shared_ptr<Worker> TakeIdleWorker(const EngineOptions &options)
 {
@@ -370,12 +377,8 @@ std::shared_ptr<Worker> TakeIdleWorker(const EngineOptions &options)
     while (!g_idle.empty()) {
         std::shared_ptr<Worker> w = std::move(g_idle.back().worker);
         g_idle.pop_back();
-        // A worker started for another way of drawing pages is not the one asked for.
-        if (w->renderMode() != options.renderMode)
-            continue;
-        if (w->usable() && w->alive())
+        if (Serves(*w, options))
             return w;
-        // Ended while it waited (it was killed from outside): replaced by the caller.
     }
     return nullptr;
 }
@@ -414,7 +417,7 @@ std::shared_ptr<Worker> AcquireWorker()
         std::lock_guard lock(g_poolMutex);
         w = std::move(g_aheadWorker);
     }
-    if (w && !(w->usable() && w->alive() && w->renderMode() == options.renderMode)) {
+    if (w && !Serves(*w, options)) {
         w->kill();
         w.reset();
     }

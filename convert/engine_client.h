@@ -77,10 +77,10 @@ std::shared_ptr<Worker> AcquireWorker();
 // Gives a worker back after its document session: kept warm for the next document for a short
 // idle time when it is healthy, ended otherwise.
 void ReleaseWorker(std::shared_ptr<Worker> worker);
-// The requests that open the document a run converts next; empty: none any more, and a worker
-// that loads a document nobody opened is ended. The next worker acquired
-// is followed by a second one, which is sent them at once: it loads that document while the
-// current one is converted, and the application that opens it next is given that worker.
+// The requests that open the document a run converts next. The next worker acquired is followed
+// by a second one, which is sent them at once: it loads that document while the current one is
+// converted, and the application that opens it next is given that worker. Empty: none any more,
+// and a worker that loads a document nobody opened is ended.
 void PlanAhead(std::vector<std::string> requests);
 // Ends every worker this process started.
 void KillAllWorkers();

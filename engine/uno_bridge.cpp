@@ -4,6 +4,7 @@
 
 #include "engine/office_symbol.h"
 #include "engine/uno_print.h"
+#include "engine/uno_text.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -47,10 +48,9 @@ using css::uno::UNO_QUERY_THROW;
 namespace folivane::engine {
 namespace {
 
-std::string Utf8(const rtl::OUString &s) { return std::string(rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8).getStr()); }
-rtl::OUString U(const std::string &s) { return rtl::OStringToOUString(rtl::OString(s.c_str()), RTL_TEXTENCODING_UTF8); }
-
 constexpr double kHundredthMmPerPoint = 2540.0 / 72.0;
+
+rtl::OUString IndentProperty(bool right) { return right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"); }
 
 // What printing does not show, turned off in the view (names of Writer's view settings).
 constexpr const char *kNonPrintingViewSettings[] = {
@@ -241,8 +241,8 @@ public:
                 Collect(m_document->getText(), m_paragraphs);
             m_indents.reserve(m_paragraphs.size());
             Sequence<rtl::OUString> names(2);
-            names.getArray()[0] = "ParaLeftMargin";
-            names.getArray()[1] = "ParaRightMargin";
+            names.getArray()[0] = IndentProperty(false);
+            names.getArray()[1] = IndentProperty(true);
             for (const auto &p : m_paragraphs) {
                 sal_Int32 left = 0, right = 0;
                 // Both in one call: a paragraph's property lookup costs more than the values.
@@ -252,8 +252,8 @@ public:
                     values[0] >>= left;
                     values[1] >>= right;
                 } else {
-                    p.props->getPropertyValue("ParaLeftMargin") >>= left;
-                    p.props->getPropertyValue("ParaRightMargin") >>= right;
+                    p.props->getPropertyValue(IndentProperty(false)) >>= left;
+                    p.props->getPropertyValue(IndentProperty(true)) >>= right;
                 }
                 m_indents.emplace_back(left / kHundredthMmPerPoint, right / kHundredthMmPerPoint);
             }
@@ -275,11 +275,11 @@ public:
         try {
             const sal_Int32 value = static_cast<sal_Int32>(std::lround(points * kHundredthMmPerPoint));
             auto &props = m_paragraphs[paragraph].props;
-            props->setPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"), Any(value));
+            props->setPropertyValue(IndentProperty(right), Any(value));
             m_indentChanges[{paragraph, right}] = value;
             if (m_indentsKnown) {
                 sal_Int32 stored = value; // what the document keeps, after its own rounding
-                props->getPropertyValue(right ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin")) >>= stored;
+                props->getPropertyValue(IndentProperty(right)) >>= stored;
                 auto &cached = m_indents[static_cast<std::size_t>(paragraph)];
                 (right ? cached.second : cached.first) = stored / kHundredthMmPerPoint;
             }
@@ -377,8 +377,7 @@ public:
                 for (const auto &[at, value] : m_indentChanges) {
                     if (at.first >= static_cast<int>(paragraphs.size()))
                         throw std::runtime_error("The document has fewer paragraphs when opened again to print it.");
-                    paragraphs[static_cast<std::size_t>(at.first)].props->setPropertyValue(
-                        at.second ? rtl::OUString("ParaRightMargin") : rtl::OUString("ParaLeftMargin"), Any(value));
+                    paragraphs[static_cast<std::size_t>(at.first)].props->setPropertyValue(IndentProperty(at.second), Any(value));
                 }
             }
         } catch (const css::uno::Exception &e) {

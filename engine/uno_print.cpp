@@ -1,5 +1,7 @@
 #include "engine/uno_print.h"
 
+#include "engine/uno_text.h"
+
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -15,12 +17,6 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace folivane::engine {
-namespace {
-
-std::string Utf8(const rtl::OUString &s) { return std::string(rtl::OUStringToOString(s, RTL_TEXTENCODING_UTF8).getStr()); }
-rtl::OUString U(const std::string &s) { return rtl::OStringToOUString(rtl::OString(s.c_str()), RTL_TEXTENCODING_UTF8); }
-
-} // namespace
 
 HiddenDocument::HiddenDocument(const Reference<css::uno::XComponentContext> &context, const std::string &fileUrl)
 {
