@@ -8,6 +8,7 @@
 #include "common/prompt.h"
 #include "common/settings_store.h"
 #include "convert/shutdown.h"
+#include "convert/word.h"
 #include "filelist/add_files.h"
 #include "filelist/add_folder.h"
 #include "filelist/clear_list.h"
@@ -65,6 +66,7 @@ Form1Environment DefaultEnvironment(Prompt &prompt, SettingsStore &settings)
 Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m_env(std::move(environment))
 {
     setObjectName(QStringLiteral("Form1"));
+    enginePool = word::CreateWorkerPool(); // the window's engine workers, warm between runs
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(536, 446);

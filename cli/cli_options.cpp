@@ -49,8 +49,8 @@ const char *kDescription =
     "\n"
     "Progress, failure reports and a summary go to standard error, in list order.\n"
     "Exit status: 0 when every document converted, 1 when any failed or was left out, 2 for\n"
-    "bad usage, 130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then\n"
-    "are kept.";
+    "bad usage, 128 + the signal when ended by SIGHUP, SIGINT (Ctrl-C, 130), SIGTERM (143) or\n"
+    "SIGQUIT; pages written by then are kept.";
 const char *kReportFields =
     "\n"
     "Report (--report): one JSON object per line for each document converted, written when it is\n"

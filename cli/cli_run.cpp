@@ -29,7 +29,7 @@ using Jobs = OrderedJobs<DocumentTask, DocumentOutcome>;
 // Ends the program as closing the window does, with the usual status for the signal.
 [[noreturn]] void EndInterrupted(const std::vector<DocumentTask> &converting, int signalNumber)
 {
-    const QString signal = signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    const QString signal = SignalName(signalNumber);
     QStringList documents;
     for (const DocumentTask &task : converting)
         documents << task.document.path;
@@ -57,6 +57,7 @@ public:
         m_settings.beside = options.beside;
         m_settings.outputFolder = options.outputFolder;
         m_settings.pages = options.pages;
+        m_settings.engines = word::CreateWorkerPool();
     }
 
     int exec()

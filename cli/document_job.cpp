@@ -38,7 +38,10 @@ public:
 // One document's view of the run: a list of one entry and the command line's choices.
 class DocumentHost : public RunHost {
 public:
-    DocumentHost(const DocumentTask &task, const ConversionSettings &settings) : m_task(task), m_settings(settings) {}
+    DocumentHost(const DocumentTask &task, const ConversionSettings &settings) : m_task(task), m_settings(settings)
+    {
+        enginePool = settings.engines;
+    }
 
     int entryCount() override { return 1; }
     QString entryText(int position) override

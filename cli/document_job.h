@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace folivane {
 
 // What every document of a command-line run is converted with.
@@ -14,6 +16,7 @@ struct ConversionSettings {
     bool beside = false;
     QString outputFolder; // absolute
     PageRange pages;
+    std::shared_ptr<word::WorkerPool> engines; // the run's engine workers
 };
 
 struct DocumentTask {

@@ -12,7 +12,8 @@ namespace folivane {
 namespace {
 
 int g_pipe[2] = {-1, -1};
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+// Each ends the run the same way: the terminal closed (SIGHUP), Ctrl-C, kill, Ctrl-\.
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
 
 void OnSignal(int signalNumber)
 {
@@ -42,6 +43,8 @@ InterruptWatch::InterruptWatch(Handler handler) : m_handler(std::move(handler))
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { deliverPending(); });
     for (int signalNumber : kSignals)
         SetHandler(signalNumber, OnSignal);
+    // A reader that went away (`--report - | head`) is a write error to report, not our end.
+    SetHandler(SIGPIPE, SIG_IGN);
 }
 
 InterruptWatch::~InterruptWatch()
@@ -55,6 +58,17 @@ InterruptWatch::~InterruptWatch()
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+QString SignalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGQUIT: return QStringLiteral("SIGQUIT");
+    default: return QStringLiteral("signal %1").arg(signalNumber);
+    }
 }
 
 void InterruptWatch::deliverPending()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -8,7 +9,10 @@ class QSocketNotifier;
 
 namespace folivane {
 
-// Turns SIGINT and SIGTERM into a call on the main thread. The signal handler only writes the
+// "SIGINT" and the like.
+QString SignalName(int signalNumber);
+
+// Turns SIGHUP, SIGINT, SIGTERM and SIGQUIT into a call on the main thread, and ignores SIGPIPE. The signal handler only writes the
 // signal's number to a pipe; the call comes at the next processing of events, which a run does
 // all the time, also while it waits for the engine.
 class InterruptWatch : public QObject {

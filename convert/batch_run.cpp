@@ -20,6 +20,19 @@ const QString kTag = QStringLiteral("in Folivane2021/08/31.Form1.PushButton2_Cli
 
 // The list as it stands now. The run works from this copy: the window stays usable during a
 // run, and an entry moved, added or removed meanwhile belongs to the next run.
+// The first document after position i that is not already known to be refused (its images would
+// take the names an earlier document of the run wrote under), or the empty text.
+QString NextToOpen(RunHost &host, const RunStems &stems, const QStringList &entries, qsizetype i)
+{
+    for (qsizetype j = i + 1; j < entries.size(); ++j) {
+        const QString path = AbsolutePath(entries.at(j));
+        const QString stem = OutputStem(path, host.option1Selected(), host.option2Selected(), host.outputFolderText());
+        if (stems.earlierDocument(stem, path).isEmpty())
+            return path;
+    }
+    return {};
+}
+
 QStringList ListEntries(RunHost &host)
 {
     QStringList entries;
@@ -86,12 +99,11 @@ void BatchRun::PushButton2_Click()
             proc.step(130, [&] { ProcessPendingEvents(); });
             proc.step(132, [&] {
                 // While this document is converted, the next one is loaded by a second worker.
-                if (i + 1 < bound)
-                    word::ExpectNextDocument(entries.at(i + 1));
+                word::ExpectNextDocument(NextToOpen(m_host, stems, entries, i), m_host.enginePool);
                 SaveDocAsPNG(m_host, currentPath);
             });
         }
-        word::ExpectNextDocument(QString());
+        word::ExpectNextDocument(QString(), m_host.enginePool);
         proc.step(138, [&] { m_host.setPointer(PointerCode::Default); });
         proc.step(140, [&] {
             m_host.setDocumentStretch(0, 100);

@@ -81,6 +81,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
                               .arg(documentPath, earlier, stem));
     });
     if (!earlier.isEmpty()) {
+        word::DocumentWillNotBeOpened(documentPath, host.enginePool);
         host.documentFinished(documentPath, 0, proc.failures());
         ExportResult refused;
         refused.failuresReported = proc.failures();
@@ -99,7 +100,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 
     proc.step(124, [&] { pageStep = 1; });
     proc.step(125, [&] { wanted = host.wantedPages(); });
-    proc.step(126, [&] { app = word::CreateApplication(); });
+    proc.step(126, [&] { app = word::CreateApplication(host.enginePool); });
     proc.step(128, [&] { Need(app).Documents().Open(documentPath); });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
     proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });

@@ -6,8 +6,13 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace folivane {
 
+namespace word {
+class WorkerPool;
+}
 class RunStems;
 // The bar's value in percent when `done` of `count` pages of a document are done and the
 // document owns the stretch from `fromPercent` to `toPercent` of the bar.
@@ -36,6 +41,9 @@ public:
 
     // Set by the batch run for its duration; null when a document is exported on its own.
     RunStems *runStems = nullptr;
+    // The engine workers of the run's owner (the window, a command-line run); null: the
+    // process's default pool.
+    std::shared_ptr<word::WorkerPool> enginePool;
     // The batch run gives each document its stretch of the bar; the page export reports its
     // pages, and the bar moves within that stretch. Without a run a document owns the whole bar.
     void setDocumentStretch(double fromPercent, double toPercent)

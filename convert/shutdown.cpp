@@ -11,7 +11,7 @@ namespace folivane {
 void EndProgramNow(int exitCode)
 {
     RemoveUnfinishedPages();
-    word::ShutdownEngines();
+    word::ShutdownEngines(true);
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

@@ -71,7 +71,7 @@ Writer OpenRequest(const QString &path)
 // ---------------------------------------------------------------------------------------------
 // Session
 
-Session::Session(std::shared_ptr<detail::Worker> worker, int dpi) : m_worker(std::move(worker)), m_dpi(dpi) {}
+Session::Session(std::shared_ptr<WorkerPool> pool, int dpi) : m_pool(std::move(pool)), m_worker(m_pool->acquire()), m_dpi(dpi) {}
 
 Session::~Session() { end(); }
 
@@ -98,11 +98,9 @@ void Session::open(const QString &path)
     if (m_open)
         close();
     const Writer request = OpenRequest(path);
-    if (m_worker && m_worker->aheadOf(request)) {
-        // It is loading another document, expected next: this one gets a worker of its own.
-        m_worker->kill();
-        m_worker = detail::AcquireWorker();
-    }
+    // A worker that loaded a document ahead serves that document only.
+    if (m_worker)
+        m_worker = m_pool->forDocument(std::move(m_worker), path);
     call(request);
     m_open = true;
     m_pagesKnown = false;
@@ -200,7 +198,7 @@ void Session::end()
     } catch (const std::exception &) {
         // A worker that fails to close is not kept: Release below sees it unusable or ends it.
     }
-    detail::ReleaseWorker(std::move(m_worker));
+    m_pool->release(std::move(m_worker));
     m_worker.reset();
 }
 
@@ -406,10 +404,12 @@ WordSelection Application::Selection()
 
 void Application::quit() { Need(m_session).end(); }
 
-std::unique_ptr<Application> CreateApplication()
+std::shared_ptr<WorkerPool> CreateWorkerPool() { return WorkerPool::Create(); }
+
+std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool)
 {
     const EngineOptions options = CurrentEngineOptions();
-    auto session = std::make_shared<Session>(detail::AcquireWorker(), options.dpi);
+    auto session = std::make_shared<Session>(pool ? std::move(pool) : WorkerPool::Default(), options.dpi);
     return std::unique_ptr<Application>(new Application(std::move(session)));
 }
 
@@ -420,14 +420,20 @@ std::unique_ptr<Application> GetRunningApplication()
     return std::unique_ptr<Application>(new Application(nullptr));
 }
 
-void ExpectNextDocument(const QString &path)
+void ExpectNextDocument(const QString &path, const std::shared_ptr<WorkerPool> &pool)
 {
+    WorkerPool &p = pool ? *pool : *WorkerPool::Default();
     if (path.isEmpty())
-        detail::PlanAhead({});
+        p.expectNext(path, {});
     else
-        detail::PlanAhead({OpenRequest(path).data(), Writer().op(Op::PageCount).data()});
+        p.expectNext(path, {OpenRequest(path).data(), Writer().op(Op::PageCount).data()});
 }
 
-void ShutdownEngines() { detail::KillAllWorkers(); }
+void DocumentWillNotBeOpened(const QString &path, const std::shared_ptr<WorkerPool> &pool)
+{
+    (pool ? *pool : *WorkerPool::Default()).forget(path);
+}
+
+void ShutdownEngines(bool forGood) { WorkerPool::ShutdownAll(forGood); }
 
 } // namespace folivane::word

@@ -24,7 +24,8 @@ inline constexpr int wdPageFitBestFit = 2;
 inline constexpr int wdPropertyPages = 14;
 
 class Application;
-class Session; // engine connection, private to convert/
+class Session;    // engine connection, private to convert/
+class WorkerPool; // the engine workers of one owner
 
 class WordParagraph {
 public:
@@ -151,24 +152,32 @@ public:
     const std::shared_ptr<Session> &session() const { return m_session; }
 
 private:
-    friend std::unique_ptr<Application> CreateApplication();
+    friend std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool);
     friend std::unique_ptr<Application> GetRunningApplication();
     explicit Application(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
     std::shared_ptr<Session> m_session;
 };
 
-// A new application (engine session). Throws Failure when the engine is missing or cannot start.
-std::unique_ptr<Application> CreateApplication();
+// Engine workers of one owner (the window, a command-line run): warm workers and the look-ahead
+// are its own; they end with it.
+std::shared_ptr<WorkerPool> CreateWorkerPool();
+// A new application (engine session) on a worker of the pool (null: the process's default pool).
+// Throws Failure when the engine is missing or cannot start.
+std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool = {});
 // The document that will be opened after the current one (empty: none any more). A second
 // engine worker loads and lays it out while the current document is converted; the application
-// created next opens it from there. Nothing is reported here: opening it reports what went wrong,
-// as it would have without this.
-void ExpectNextDocument(const QString &path);
+// that opens exactly that file next is given that worker. Nothing is reported here: opening it
+// reports what went wrong, as it would have without this.
+void ExpectNextDocument(const QString &path, const std::shared_ptr<WorkerPool> &pool = {});
+// A document expected to be opened will not be (it was refused first): a worker that loaded it
+// ahead is ended.
+void DocumentWillNotBeOpened(const QString &path, const std::shared_ptr<WorkerPool> &pool = {});
 // The word processor the user has open in a window (not a headless one). Throws Failure when none is.
 std::unique_ptr<Application> GetRunningApplication();
 
-// Ends every worker process now (at exit, and in tests).
-void ShutdownEngines();
+// Ends every worker process now (at the end of a run, and in tests); with forGood, as the program
+// ends, none is started any more.
+void ShutdownEngines(bool forGood = false);
 
 
 } // namespace folivane::word

@@ -2,7 +2,7 @@
 
 // One application object's document session on one engine worker. Private to convert/.
 
-#include "convert/engine_client.h"
+#include "convert/worker_pool.h"
 #include "convert/page_selection.h"
 
 #include <QImage>
@@ -15,7 +15,7 @@ namespace folivane::word {
 
 class Session {
 public:
-    explicit Session(std::shared_ptr<detail::Worker> worker, int dpi);
+    Session(std::shared_ptr<WorkerPool> pool, int dpi);
     ~Session();
 
     // One request to the worker; throws Failure, or ConsequentFailure when the engine is gone.
@@ -47,6 +47,7 @@ public:
 private:
     QImage renderPage(int page);
 
+    std::shared_ptr<WorkerPool> m_pool;
     std::shared_ptr<detail::Worker> m_worker;
     int m_dpi = 96;
     bool m_open = false;

@@ -20,7 +20,7 @@ void MakeEngineHangOnNextRequest(Application &app) { Need(app).call(engine::Writ
 
 void MakeEngineCrashOnNextRequest(Application &app) { Need(app).call(engine::Writer().op(engine::Op::TestCrashNext)); }
 
-int LiveEngineCount() { return detail::LiveWorkerCount(); }
+int LiveEngineCount() { return WorkerPool::LiveWorkersOfAll(); }
 
 QString RenderPathOf(Application &app)
 {

@@ -44,7 +44,10 @@ enum class Op : std::uint8_t {
     TestCrashNext = 201,// the worker dies on the next request
 };
 
-enum class Status : std::uint8_t { Ok = 0, Failed = 1, Ready = 2 };
+// Working: sent, with no body, while the worker is making progress on a request that takes long
+// (loading, laying out, printing); the request's own reply still follows. A worker that sends
+// nothing, not even this, is silent.
+enum class Status : std::uint8_t { Ok = 0, Failed = 1, Ready = 2, Working = 3 };
 
 enum class Side : std::uint8_t { Left = 0, Right = 1 };
 
@@ -202,6 +205,13 @@ inline Writer FailedReply(const std::string &description, bool retire)
 {
     Writer w;
     w.status(Status::Failed).text(description).u8(retire ? 1 : 0);
+    return w;
+}
+
+inline Writer WorkingReply()
+{
+    Writer w;
+    w.status(Status::Working);
     return w;
 }
 

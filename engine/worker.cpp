@@ -9,6 +9,7 @@
 
 #include "engine/document_engine.h"
 #include "engine/failed.h"
+#include "engine/heartbeat.h"
 #include "engine/protocol.h"
 
 #include <fcntl.h>
@@ -153,9 +154,13 @@ private:
     bool m_crashNext = false;
 };
 
-void Send(const Writer &w)
+// How often a worker that is making progress on a long request says so. Well below the shortest
+// limit a client may set (one second).
+constexpr std::chrono::milliseconds kBeatInterval{250};
+
+void Send(Heartbeat &beat, const Writer &w)
 {
-    if (!WriteFrame(kResponseFd, w.data()))
+    if (!beat.reply(w.data()))
         ::_exit(0); // the client is gone
 }
 
@@ -188,11 +193,13 @@ int main(int argc, char **argv)
     ::signal(SIGPIPE, SIG_IGN);
     WatchClient(::getppid());
 
+    Heartbeat beat(kResponseFd, kBeatInterval);
     DocumentEngine engine(options.programDir, options.profilesDir, options.renderMode, options.traceCallbacks);
+    beat.busy();
     try {
-        Send(ReadyReply(engine.start()));
+        Send(beat, ReadyReply(engine.start()));
     } catch (const Failed &f) {
-        Send(FailedReply(f.description, true));
+        Send(beat, FailedReply(f.description, true));
         ::_exit(1);
     }
 
@@ -200,7 +207,8 @@ int main(int argc, char **argv)
     std::string request;
     while (ReadFrame(kRequestFd, request)) {
         const auto started = std::chrono::steady_clock::now();
-        Send(Answer(dispatcher, request));
+        beat.busy();
+        Send(beat, Answer(dispatcher, request));
         if (options.traceRequests)
             std::fprintf(stderr, "engine op %d: %.2f ms\n", static_cast<int>(static_cast<unsigned char>(request[0])),
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());

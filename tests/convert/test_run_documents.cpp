@@ -6,6 +6,7 @@
 #include "support/fixture_documents.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,51 @@ private slots:
         QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
                  (QStringList{"footnote_1.png", "letter_1.png", "table_1.png"}));
         QCOMPARE(host.scripted.asked.last().text, QStringLiteral("Done."));
+    }
+
+    // A document refused before it is opened was loaded ahead all the same; the worker that
+    // loaded it serves nobody else, and the documents after it convert.
+    void refusedDocumentLoadedAheadCostsNothing()
+    {
+        using folivane::testing::FixtureDocument;
+        QTemporaryDir out;
+        QTemporaryDir other;
+        const QString twin = other.filePath(QStringLiteral("letter.docx"));
+        QVERIFY(QFile::copy(FixtureDocument(QStringLiteral("letter.docx")), twin));
+        FakeRunHost host;
+        host.enginePool = word::CreateWorkerPool();
+        host.folder = out.path();
+        host.entries = {FixtureDocument(QStringLiteral("letter.docx")), twin, FixtureDocument(QStringLiteral("table.rtf")),
+                        FixtureDocument(QStringLiteral("footnote.doc"))};
+        RunWithoutGuard run(host);
+        run.PushButton2_Click();
+
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.at(0).contains(QStringLiteral("would take the names")), qPrintable(reports.at(0)));
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
+                 (QStringList{"footnote_1.png", "letter_1.png", "table_1.png"}));
+        host.enginePool.reset();
+    }
+
+    // The limit is on the engine's silence: a document whose loading and printing each take
+    // longer than a very short limit converts, since the engine says it is working meanwhile.
+    void longStepsWithinAShortLimit()
+    {
+        word::EngineOptions saved = word::CurrentEngineOptions();
+        word::EngineOptions options = saved;
+        options.requestTimeoutSeconds = 1;
+        options.keepWorkerWarm = false;
+        word::SetEngineOptions(options);
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        host.entries = {QStringLiteral(FOLIVANE_TEST_DATA_DIR "/long_document.fodt")};
+        RunWithoutGuard run(host);
+        run.PushButton2_Click();
+        word::SetEngineOptions(saved);
+        QVERIFY2(host.scripted.errorReports().isEmpty(), qPrintable(host.scripted.errorReports().join(u'\n')));
+        QVERIFY(host.finished.size() == 1 && host.finished.front().pages > 1);
     }
 
     void barFollowsThePages()

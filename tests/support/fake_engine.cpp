@@ -6,17 +6,97 @@
 //   die-on-page-2  dies when asked for page 2
 //   refuse-open    cannot open any document (as with a password)
 // FAKE_ENGINE_TMPDIR_FILE: where to write the TMPDIR it was given.
+// FAKE_ENGINE_OPEN: how opening behaves for documents whose path holds a word, "word=how;...":
+//   hang, crash, slow:SECONDS (silent, then answers), beat:SECONDS (says it is working every
+//   0.2 s, then answers).
+// FAKE_ENGINE_GATE: a folder; the second and later workers started with it wait, before they say
+//   they are ready, until a file "open" appears there.
 #include "engine/protocol.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace folivane::engine;
+
+namespace {
+
+std::string Env(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v ? v : "";
+}
+
+// How opening this path behaves: "" (normally) or the "how" of FAKE_ENGINE_OPEN.
+std::string OpenBehaviour(const std::string &path)
+{
+    const std::string rules = Env("FAKE_ENGINE_OPEN");
+    std::size_t at = 0;
+    while (at < rules.size()) {
+        std::size_t end = rules.find(';', at);
+        if (end == std::string::npos)
+            end = rules.size();
+        const std::string rule = rules.substr(at, end - at);
+        const std::size_t eq = rule.find('=');
+        if (eq != std::string::npos && path.find(rule.substr(0, eq)) != std::string::npos)
+            return rule.substr(eq + 1);
+        at = end + 1;
+    }
+    return {};
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Misbehaves as told before answering an open; false: no answer is to be sent.
+bool Open(const std::string &path)
+{
+    const std::string how = OpenBehaviour(path);
+    if (how == "hang")
+        for (;;)
+            ::pause();
+    if (how == "crash")
+        ::_exit(3);
+    if (how.rfind("slow:", 0) == 0)
+        Sleep(std::atof(how.c_str() + 5));
+    if (how.rfind("beat:", 0) == 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(how.c_str() + 5));
+        while (std::chrono::steady_clock::now() < until) {
+            if (!WriteFrame(kResponseFd, WorkingReply().data()))
+                return false;
+            Sleep(0.2);
+        }
+    }
+    return true;
+}
+
+// The first worker of a gate goes at once; the others wait for the gate to open.
+void WaitAtGate()
+{
+    const std::string gate = Env("FAKE_ENGINE_GATE");
+    if (gate.empty())
+        return;
+    for (int n = 1;; ++n) {
+        const std::string ticket = gate + "/started-" + std::to_string(n);
+        const int fd = ::open(ticket.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd < 0)
+            continue;
+        ::close(fd);
+        if (n == 1)
+            return;
+        break;
+    }
+    while (::access((gate + "/open").c_str(), F_OK) != 0)
+        Sleep(0.02);
+}
+
+} // namespace
 
 int main()
 {
@@ -33,6 +113,7 @@ int main()
         WriteFrame(kResponseFd, FailedReply("The fake engine does not start.", true).data());
         return 1;
     }
+    WaitAtGate();
     WriteFrame(kResponseFd, ReadyReply("fake 1.0").data());
     std::string request;
     while (ReadFrame(kRequestFd, request)) {
@@ -40,6 +121,8 @@ int main()
         const Op op = in.op();
         Writer out;
         out.status(Status::Ok);
+        if (op == Op::Open && !Open(in.text()))
+            return 0;
         if (op == Op::Open && mode == "refuse-open") {
             WriteFrame(kResponseFd, FailedReply("The document is password-protected.", false).data());
             continue;

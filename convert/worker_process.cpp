@@ -1,14 +1,11 @@
-#include "convert/engine_client.h"
+#include "convert/worker_process.h"
 
 #include "common/events.h"
 #include "common/failure.h"
 #include "common/paths.h"
-#include "common/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,9 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,23 +27,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct IdleWorker {
-    std::shared_ptr<Worker> worker;
-    Clock::time_point since;
-};
-
-std::mutex g_poolMutex;
-std::vector<IdleWorker> g_idle;           // warm, waiting for the next document
-std::vector<std::weak_ptr<Worker>> g_all; // every worker started, for the shutdown
-std::vector<std::string> g_plan;          // to send ahead to a second worker (PlanAhead)
-std::shared_ptr<Worker> g_aheadWorker;    // loading the document expected next
-
 // A worker that closed its end has ended or is about to: this long is granted to it to be reaped
 // with its own exit status before it is killed.
 constexpr auto kExitGrace = std::chrono::milliseconds(500);
 // Starting LibreOffice is not a step of a document: on a busy machine it takes longer than a short
 // request limit, so it gets at least this long.
 constexpr int kStartSeconds = 60;
+// The limit is on silence: a worker that keeps saying it is working may go on. One step that goes
+// on past this many limits is taken as a worker that works without end, and stopped all the same.
+constexpr int kLongestStepInLimits = 10;
 
 QString WorkerExecutable(const EngineOptions &options)
 {
@@ -89,40 +76,14 @@ std::vector<std::string> WorkerEnvironment(const QString &tempFolder)
     return env;
 }
 
-void ScheduleIdleCheck(int seconds);
-
-void EndIdleWorkers()
+engine::Status StatusOf(const std::string &frame)
 {
-    const EngineOptions options = CurrentEngineOptions();
-    std::vector<std::shared_ptr<Worker>> expired;
-    {
-        std::lock_guard lock(g_poolMutex);
-        const auto now = Clock::now();
-        for (auto it = g_idle.begin(); it != g_idle.end();) {
-            if (now - it->since >= std::chrono::seconds(options.idleWorkerSeconds)) {
-                expired.push_back(std::move(it->worker));
-                it = g_idle.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (!g_idle.empty())
-            ScheduleIdleCheck(1);
-    }
-    for (auto &w : expired)
-        w->kill();
-}
-
-// Idle workers are ended from the event loop of the program's main thread, when it has one.
-void ScheduleIdleCheck(int seconds)
-{
-    if (auto *app = QCoreApplication::instance())
-        QTimer::singleShot(std::chrono::seconds(seconds), app, [] { EndIdleWorkers(); });
+    return static_cast<engine::Status>(static_cast<unsigned char>(frame.size() > 4 ? frame[4] : 0xFF));
 }
 
 } // namespace
 
-std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
+std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
 {
     const QString exe = WorkerExecutable(options);
     if (!QFileInfo(exe).isExecutable())
@@ -182,40 +143,58 @@ std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
     worker->m_pid = pid;
     worker->m_timeoutSeconds = std::max(1, options.requestTimeoutSeconds);
     worker->m_renderMode = options.renderMode;
-    {
-        std::lock_guard lock(g_poolMutex);
-        g_all.push_back(worker);
-    }
+    return worker;
+}
 
-    const std::string frame = worker->readFrame("starting", std::max(kStartSeconds, worker->m_timeoutSeconds));
+std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
+{
+    std::shared_ptr<Worker> worker = Launch(options);
+    worker->awaitReady();
+    return worker;
+}
+
+void Worker::awaitReady()
+{
+    if (m_ready)
+        return;
+    const std::string frame = readFrame("starting", std::max(kStartSeconds, m_timeoutSeconds));
     const engine::Reply ready = engine::ParseReply(std::string_view(frame).substr(4));
     if (ready.status != engine::Status::Ready) {
-        worker->kill();
+        kill();
         throw Failure(QString::fromStdString(ready.status == engine::Status::Failed
                                                  ? ready.description
                                                  : std::string("The document engine did not start as expected.")));
     }
-    worker->m_version = engine::Reader(ready.body).text();
-    return worker;
+    m_version = engine::Reader(ready.body).text();
+    m_ready = true;
 }
 
 Worker::~Worker() { kill(); }
 
+pid_t Worker::pid() const
+{
+    std::lock_guard lock(m_process);
+    return m_pid;
+}
+
 bool Worker::alive()
 {
-    if (m_pid <= 0)
-        return false;
-    int status = 0;
-    if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
-        kill();
-        return false;
+    {
+        std::lock_guard lock(m_process);
+        if (m_pid <= 0)
+            return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return true;
+        m_pid = -1; // reaped here: never signalled again
     }
-    return true;
+    kill();
+    return false;
 }
 
 void Worker::kill()
 {
+    std::lock_guard lock(m_process);
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
         int status = 0;
@@ -237,19 +216,22 @@ void Worker::kill()
 void Worker::died(const std::string &what)
 {
     std::string how = "it ended";
-    if (m_pid > 0) {
-        // It closed its end or broke the conversation: granted a moment to be reaped with its own
-        // status, then it is killed, never waited for.
-        const auto until = Clock::now() + kExitGrace;
-        int status = 0;
-        pid_t r = 0;
-        while ((r = ::waitpid(m_pid, &status, WNOHANG)) == 0 && Clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (r == m_pid) {
-            how = Describe(status);
-            m_pid = -1;
-        } else {
-            how = "it broke off the conversation and was stopped";
+    {
+        std::lock_guard lock(m_process);
+        if (m_pid > 0) {
+            // It closed its end or broke the conversation: granted a moment to be reaped with its
+            // own status, then it is killed, never waited for.
+            const auto until = Clock::now() + kExitGrace;
+            int status = 0;
+            pid_t r = 0;
+            while ((r = ::waitpid(m_pid, &status, WNOHANG)) == 0 && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (r == m_pid) {
+                how = Describe(status);
+                m_pid = -1;
+            } else {
+                how = "it broke off the conversation and was stopped";
+            }
         }
     }
     kill();
@@ -268,6 +250,7 @@ std::string Worker::request(const engine::Writer &message)
         bool &b;
         ~Unbusy() { b = false; }
     } unbusy{m_busy};
+    awaitReady();
 
     // The worker answers in order: replies to what was sent ahead come first. A reply that is not
     // this request's leaves the worker as that request left it, which every request sent ahead
@@ -327,21 +310,16 @@ void Worker::sendAhead(const std::string &message)
     }
 }
 
-std::string Worker::readFrame(const char *what, int timeoutSeconds)
+std::string Worker::readFrame(const char *what, int silenceSeconds)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto limit = std::chrono::seconds(silenceSeconds);
+    auto heard = Clock::now();                              // the worker last said something
+    auto longest = heard + limit * kLongestStepInLimits;    // however much it says
     engine::FrameCollector collector;
     for (;;) {
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            kill();
-            throw Failure(QStringLiteral("The document engine stopped responding (no answer within %1 seconds) "
-                                         "and was stopped. The next document gets a new engine.")
-                              .arg(timeoutSeconds));
-        }
-        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        // What has arrived is read before any limit is judged.
         pollfd pfd{m_socket, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(remaining, 25)));
+        const int r = ::poll(&pfd, 1, 25);
         if (r < 0 && errno != EINTR)
             died(what);
         if (r > 0) {
@@ -351,148 +329,38 @@ std::string Worker::readFrame(const char *what, int timeoutSeconds)
                 continue;
             if (got <= 0)
                 died(what);
+            heard = Clock::now();
             switch (collector.received(static_cast<std::size_t>(got))) {
-            case engine::FrameCollector::State::Complete: return collector.take();
+            case engine::FrameCollector::State::Complete: {
+                std::string frame = collector.take();
+                if (StatusOf(frame) != engine::Status::Working)
+                    return frame;
+                collector = engine::FrameCollector();
+                break;
+            }
             case engine::FrameCollector::State::BadLength: died(what);
             case engine::FrameCollector::State::Incomplete: break;
             }
-        }
-        ProcessPendingEvents();
-    }
-}
-
-namespace {
-
-// A worker started for another way of drawing pages is not the one asked for; one that ended
-// while it waited (killed from outside) is replaced.
-bool Serves(Worker &w, const EngineOptions &options)
-{
-    return w.renderMode() == options.renderMode && w.usable() && w.alive();
-}
-
-// A warm worker for the options' way of drawing, or null.
-std::shared_ptr<Worker> TakeIdleWorker(const EngineOptions &options)
-{
-    std::lock_guard lock(g_poolMutex);
-    while (!g_idle.empty()) {
-        std::shared_ptr<Worker> w = std::move(g_idle.back().worker);
-        g_idle.pop_back();
-        if (Serves(*w, options))
-            return w;
-    }
-    return nullptr;
-}
-
-// A second worker is given the planned requests; without one, the document waits for its turn.
-void StartAhead(const EngineOptions &options)
-{
-    std::vector<std::string> plan;
-    {
-        std::lock_guard lock(g_poolMutex);
-        if (g_plan.empty() || g_aheadWorker)
-            return;
-        plan.swap(g_plan);
-    }
-    std::shared_ptr<Worker> w = TakeIdleWorker(options);
-    if (!w) {
-        try {
-            w = Worker::Start(options);
-        } catch (const Failure &) {
-            return;
-        }
-    }
-    for (const std::string &request : plan)
-        w->sendAhead(request);
-    std::lock_guard lock(g_poolMutex);
-    g_aheadWorker = std::move(w);
-}
-
-} // namespace
-
-std::shared_ptr<Worker> AcquireWorker()
-{
-    const EngineOptions options = CurrentEngineOptions();
-    std::shared_ptr<Worker> w;
-    {
-        std::lock_guard lock(g_poolMutex);
-        w = std::move(g_aheadWorker);
-    }
-    if (w && !Serves(*w, options)) {
-        w->kill();
-        w.reset();
-    }
-    if (!w)
-        w = TakeIdleWorker(options);
-    if (!w)
-        w = Worker::Start(options);
-    StartAhead(options);
-    return w;
-}
-
-void PlanAhead(std::vector<std::string> requests)
-{
-    std::shared_ptr<Worker> unused;
-    {
-        std::lock_guard lock(g_poolMutex);
-        g_plan = std::move(requests);
-        // Planned for a document that nobody opened.
-        if (g_plan.empty())
-            unused = std::move(g_aheadWorker);
-    }
-    if (unused)
-        unused->kill();
-}
-
-void ReleaseWorker(std::shared_ptr<Worker> worker)
-{
-    if (!worker)
-        return;
-    const EngineOptions options = CurrentEngineOptions();
-    ++worker->documentsServed;
-    // One with replies still to come for a document nobody opened is not kept either.
-    if (!worker->usable() || worker->hasAhead() || !options.keepWorkerWarm ||
-        worker->documentsServed >= options.documentsPerWorker) {
-        worker->kill();
-        return;
-    }
-    std::lock_guard lock(g_poolMutex);
-    const bool wasEmpty = g_idle.empty();
-    g_idle.push_back({std::move(worker), Clock::now()});
-    if (wasEmpty)
-        ScheduleIdleCheck(std::max(1, options.idleWorkerSeconds));
-}
-
-void KillAllWorkers()
-{
-    std::vector<std::shared_ptr<Worker>> all;
-    {
-        std::lock_guard lock(g_poolMutex);
-        g_idle.clear();
-        g_plan.clear();
-        g_aheadWorker.reset();
-        for (auto &weak : g_all)
-            if (auto w = weak.lock())
-                all.push_back(std::move(w));
-        g_all.clear();
-    }
-    for (auto &w : all)
-        w->kill();
-}
-
-int LiveWorkerCount()
-{
-    std::lock_guard lock(g_poolMutex);
-    int n = 0;
-    for (auto it = g_all.begin(); it != g_all.end();) {
-        auto w = it->lock();
-        if (!w || w->pid() <= 0) {
-            it = g_all.erase(it);
             continue;
         }
-        ++n;
-        ++it;
+        // Time the program spends in its own event handling (a dialog's loop, say) is not the
+        // worker's silence.
+        const auto away = Clock::now();
+        ProcessPendingEvents();
+        const auto back = Clock::now();
+        heard += back - away;
+        longest += back - away;
+        if (back - heard >= limit || back >= longest) {
+            kill();
+            if (back - heard >= limit)
+                throw Failure(QStringLiteral("The document engine stopped responding (no answer within %1 seconds) "
+                                             "and was stopped. The next document gets a new engine.")
+                                  .arg(silenceSeconds));
+            throw Failure(QStringLiteral("The document engine worked on one step for more than %1 seconds "
+                                         "and was stopped. The next document gets a new engine.")
+                              .arg(silenceSeconds * kLongestStepInLimits));
+        }
     }
-    return n;
 }
 
 } // namespace folivane::word::detail

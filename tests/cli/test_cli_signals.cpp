@@ -1,0 +1,105 @@
+// How the command line ends when it is told to, against a fake engine: the usual status for the
+// signal, and nothing left behind, neither the engine's temporary folders nor unfinished pages.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QProcessEnvironment FakeEngine(const QString &tmp, const QByteArray &mode)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FOLIVANE_ENGINE"), QStringLiteral(FOLIVANE_BIN_DIR "/fake_engine"));
+    env.insert(QStringLiteral("FOLIVANE_OFFICE_PATH"), QDir::tempPath());
+    env.insert(QStringLiteral("FOLIVANE_ENGINE_PROFILES"), tmp + QStringLiteral("/profiles"));
+    env.insert(QStringLiteral("FAKE_ENGINE_MODE"), QString::fromLatin1(mode));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    return env;
+}
+
+QString Document(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/letter.doc");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("a document");
+    return path;
+}
+
+QStringList EngineFolders(const QString &tmp)
+{
+    return QDir(tmp).entryList({QStringLiteral("folivane-engine-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+} // namespace
+
+class TestCliSignals : public QObject {
+    Q_OBJECT
+private slots:
+    void endsCleanlyOnSignal_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QString>("name");
+        // Each several times: the engine's clean-up raced with the run's own.
+        for (int round = 1; round <= 3; ++round) {
+            QTest::addRow("SIGHUP %d", round) << int(SIGHUP) << QStringLiteral("SIGHUP");
+            QTest::addRow("SIGINT %d", round) << int(SIGINT) << QStringLiteral("SIGINT");
+            QTest::addRow("SIGTERM %d", round) << int(SIGTERM) << QStringLiteral("SIGTERM");
+            QTest::addRow("SIGQUIT %d", round) << int(SIGQUIT) << QStringLiteral("SIGQUIT");
+        }
+    }
+    void endsCleanlyOnSignal()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(QStringLiteral("tmp"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(tmp);
+        QProcess cli;
+        cli.setProcessEnvironment(FakeEngine(tmp, "hang-on-render"));
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
+                  {QStringLiteral("--timeout"), QStringLiteral("30"), QStringLiteral("--out"), out, Document(dir.path())});
+        QVERIFY(cli.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!EngineFolders(tmp).isEmpty() || cli.state() != QProcess::Running, 20000);
+        QTest::qWait(300); // the engine is asked for a page by now
+        QVERIFY2(cli.state() == QProcess::Running, "the run ended before it could be told to");
+        ::kill(static_cast<pid_t>(cli.processId()), signalNumber);
+        if (!cli.waitForFinished(20000)) {
+            cli.kill();
+            QFAIL("the command line did not end after the signal");
+        }
+        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 128 + signalNumber);
+        QVERIFY2(err.contains(QStringLiteral("interrupted by %1").arg(name)), qPrintable(err));
+        QVERIFY2(EngineFolders(tmp).isEmpty(), qPrintable(EngineFolders(tmp).join(u' ')));
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A report reader that went away is a report that cannot be written, not the end of the run.
+    void closedReportIsReported()
+    {
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(tmp);
+        QProcess shell;
+        shell.setProcessEnvironment(FakeEngine(tmp, "ok"));
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"), QStringLiteral("timeout 60 \"$0\" --report - --out \"$1\" \"$2\" | true; "
+                                                          "echo \"status ${PIPESTATUS[0]}\" >&2"),
+                     QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), dir.filePath(QStringLiteral("out")), Document(dir.path())});
+        QVERIFY(shell.waitForFinished(90000));
+        const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("status 1\n")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("cannot be written")), qPrintable(err));
+        QVERIFY2(EngineFolders(tmp).isEmpty(), qPrintable(EngineFolders(tmp).join(u' ')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSignals)
+#include "test_cli_signals.moc"
