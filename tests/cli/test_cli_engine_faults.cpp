@@ -1,5 +1,6 @@
-// How the command line ends when it is told to, against a fake engine: the usual status for the
-// signal, and nothing left behind, neither the engine's temporary folders nor unfinished pages.
+// The command line against a fake engine. Told to end, it ends with the usual status for the
+// signal and leaves nothing behind, neither the engine's temporary folders nor unfinished pages;
+// a document that breaks the engine costs the others nothing.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,9 +22,10 @@ QProcessEnvironment FakeEngine(const QString &tmp, const QByteArray &mode)
     return env;
 }
 
-QString Document(const QString &folder)
+QString Document(const QString &folder, const QString &name = QStringLiteral("letter.doc"))
 {
-    const QString path = folder + QStringLiteral("/letter.doc");
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write("a document");
@@ -37,7 +39,7 @@ QStringList EngineFolders(const QString &tmp)
 
 } // namespace
 
-class TestCliSignals : public QObject {
+class TestCliEngineFaults : public QObject {
     Q_OBJECT
 private slots:
     void endsCleanlyOnSignal_data()
@@ -81,6 +83,39 @@ private slots:
         QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // A document refused for its output names, which would crash or hang the engine, and a
+    // good one after it: the good one converts.
+    void refusedDocumentCostsTheOthersNothing_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("crash") << QStringLiteral("b/a.doc=crash");
+        QTest::newRow("hang") << QStringLiteral("b/a.doc=hang");
+    }
+    void refusedDocumentCostsTheOthersNothing()
+    {
+        QFETCH(QString, script);
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(QStringLiteral("tmp"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(tmp);
+        QProcess cli;
+        QProcessEnvironment env = FakeEngine(tmp, "ok");
+        env.insert(QStringLiteral("FAKE_ENGINE_OPEN"), script);
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
+                  {QStringLiteral("--timeout"), QStringLiteral("5"), QStringLiteral("--jobs"), QStringLiteral("2"),
+                   QStringLiteral("--out"), out, Document(dir.filePath(QStringLiteral("a")), QStringLiteral("a.doc")),
+                   Document(dir.filePath(QStringLiteral("b")), QStringLiteral("a.doc")),
+                   Document(dir.filePath(QStringLiteral("c")), QStringLiteral("good.doc"))});
+        QVERIFY(cli.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("would take the names")), qPrintable(err));
+        QCOMPARE(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
+                 (QStringList{"a_1.png", "a_2.png", "a_3.png", "good_1.png", "good_2.png", "good_3.png"}));
+        QVERIFY2(EngineFolders(tmp).isEmpty(), qPrintable(EngineFolders(tmp).join(u' ')));
+    }
+
     // A report reader that went away is a report that cannot be written, not the end of the run.
     void closedReportIsReported()
     {
@@ -101,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliSignals)
-#include "test_cli_signals.moc"
+QTEST_GUILESS_MAIN(TestCliEngineFaults)
+#include "test_cli_engine_faults.moc"
