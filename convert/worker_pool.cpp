@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
 
 namespace folivane::word {
 
@@ -16,6 +17,8 @@ using Clock = std::chrono::steady_clock;
 std::mutex g_poolsMutex;
 std::vector<std::weak_ptr<WorkerPool>> g_pools; // every pool of the process, for ShutdownAll
 bool g_ending = false;                          // the program is ending: no new workers
+int g_launching = 0;                            // workers being started, not yet in a pool
+std::condition_variable g_launched;
 
 std::vector<std::shared_ptr<WorkerPool>> LivePools()
 {
@@ -58,8 +61,10 @@ std::shared_ptr<WorkerPool> WorkerPool::Default()
 void WorkerPool::ShutdownAll(bool forGood)
 {
     if (forGood) {
-        std::lock_guard lock(g_poolsMutex);
+        // A worker being started now is ended by its starter; its folder must be gone before we are.
+        std::unique_lock lock(g_poolsMutex);
         g_ending = true;
+        g_launched.wait_for(lock, std::chrono::seconds(5), [] { return g_launching == 0; });
     }
     for (auto &pool : LivePools())
         pool->shutdown();
@@ -93,13 +98,33 @@ std::shared_ptr<detail::Worker> WorkerPool::takeIdle(const EngineOptions &option
 
 std::shared_ptr<detail::Worker> WorkerPool::newWorker(const EngineOptions &options, bool wait)
 {
-    std::shared_ptr<detail::Worker> w = detail::Worker::Launch(options);
+    const auto ending = [] {
+        return ConsequentFailure(QStringLiteral("The program is ending; no document engine is started."));
+    };
+    {
+        std::lock_guard lock(g_poolsMutex);
+        if (g_ending)
+            throw ending();
+        ++g_launching;
+    }
+    std::shared_ptr<detail::Worker> w;
+    try {
+        w = detail::Worker::Launch(options);
+    } catch (...) {
+        std::lock_guard lock(g_poolsMutex);
+        --g_launching;
+        g_launched.notify_all();
+        throw;
+    }
     {
         std::scoped_lock lock(g_poolsMutex, m_mutex);
+        --g_launching;
+        g_launched.notify_all();
         if (g_ending) {
             w->kill();
-            throw ConsequentFailure(QStringLiteral("The program is ending; no document engine is started."));
+            throw ending();
         }
+        std::erase_if(m_all, [](const std::weak_ptr<detail::Worker> &weak) { return weak.expired(); });
         m_all.push_back(w);
     }
     if (wait)
@@ -157,10 +182,12 @@ std::shared_ptr<detail::Worker> WorkerPool::acquire()
 
 std::shared_ptr<detail::Worker> WorkerPool::forDocument(std::shared_ptr<detail::Worker> worker, const QString &path)
 {
-    if (worker && !worker->loadedAhead().exists && !worker->hasAhead())
+    if (worker && worker->loadedAhead().path.isEmpty() && !worker->hasAhead())
         return worker;
-    if (worker && worker->loadedAhead().sameDocument(DocumentKey::Of(path)))
+    if (worker && worker->loadedAhead().sameDocument(DocumentKey::Of(path))) {
+        worker->setLoadedAhead(DocumentKey()); // opened: from now on it serves whatever its session opens
         return worker;
+    }
     // Loaded another document, or this path's file changed since: its replies are not this
     // document's, and nothing it did may be blamed on it.
     if (worker)

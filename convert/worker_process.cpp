@@ -131,8 +131,15 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (!options.workerStderr)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A group of its own: Ctrl-C or a closed terminal reach the program, which ends its workers
+    // in order, and not the workers behind its back while a document is being converted.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, exePath.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = ::posix_spawn(&pid, exePath.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(theirs);
     worker->m_socket = ours;
@@ -169,7 +176,12 @@ void Worker::awaitReady()
     m_ready = true;
 }
 
-Worker::~Worker() { kill(); }
+Worker::~Worker()
+{
+    kill();
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
 
 pid_t Worker::pid() const
 {
@@ -202,10 +214,8 @@ void Worker::kill()
         }
         m_pid = -1;
     }
-    if (m_socket >= 0) {
-        ::close(m_socket);
-        m_socket = -1;
-    }
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
     if (!m_tempFolder.isEmpty()) {
         QDir(m_tempFolder).removeRecursively();
         m_tempFolder.clear();

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,8 @@ public:
     int documentsServed = 0;
     // Ends the process now (SIGKILL), reaps it and removes its temporary folder; safe to call
     // from any thread, any number of times: the first call does it all, the others wait for it.
+    // The conversation is shut, not closed: a thread reading it meanwhile sees its end, never a
+    // descriptor that has come to mean another file.
     void kill();
 
 private:
@@ -77,7 +80,7 @@ private:
     QString m_tempFolder;
     std::string m_version;
     bool m_ready = false;
-    bool m_dead = false;
+    std::atomic<bool> m_dead = false;
     bool m_retire = false;
     bool m_busy = false;
     engine::RenderMode m_renderMode = engine::RenderMode::Auto;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -46,31 +47,42 @@ private slots:
     {
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wholeGroup"); // as a terminal sends it, two jobs at work
         // Each several times: the engine's clean-up raced with the run's own.
         for (int round = 1; round <= 3; ++round) {
-            QTest::addRow("SIGHUP %d", round) << int(SIGHUP) << QStringLiteral("SIGHUP");
-            QTest::addRow("SIGINT %d", round) << int(SIGINT) << QStringLiteral("SIGINT");
-            QTest::addRow("SIGTERM %d", round) << int(SIGTERM) << QStringLiteral("SIGTERM");
-            QTest::addRow("SIGQUIT %d", round) << int(SIGQUIT) << QStringLiteral("SIGQUIT");
+            QTest::addRow("SIGHUP %d", round) << int(SIGHUP) << QStringLiteral("SIGHUP") << false;
+            QTest::addRow("SIGINT %d", round) << int(SIGINT) << QStringLiteral("SIGINT") << false;
+            QTest::addRow("SIGTERM %d", round) << int(SIGTERM) << QStringLiteral("SIGTERM") << false;
+            QTest::addRow("SIGQUIT %d", round) << int(SIGQUIT) << QStringLiteral("SIGQUIT") << false;
+            QTest::addRow("SIGINT to the group %d", round) << int(SIGINT) << QStringLiteral("SIGINT") << true;
+            QTest::addRow("SIGHUP to the group %d", round) << int(SIGHUP) << QStringLiteral("SIGHUP") << true;
         }
     }
     void endsCleanlyOnSignal()
     {
         QFETCH(int, signalNumber);
         QFETCH(QString, name);
+        QFETCH(bool, wholeGroup);
         QTemporaryDir dir;
         const QString tmp = dir.filePath(QStringLiteral("tmp"));
         const QString out = dir.filePath(QStringLiteral("out"));
         QDir().mkpath(tmp);
         QProcess cli;
         cli.setProcessEnvironment(FakeEngine(tmp, "hang-on-render"));
-        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
-                  {QStringLiteral("--timeout"), QStringLiteral("30"), QStringLiteral("--out"), out, Document(dir.path())});
+        if (wholeGroup)
+            cli.setChildProcessModifier([] { ::setpgid(0, 0); });
+        QStringList arguments{QStringLiteral("--timeout"), QStringLiteral("30"), QStringLiteral("--out"), out};
+        if (wholeGroup)
+            arguments << QStringLiteral("--jobs") << QStringLiteral("2")
+                      << Document(dir.filePath(QStringLiteral("1"))) << Document(dir.filePath(QStringLiteral("2")), QStringLiteral("memo.doc"));
+        arguments << Document(dir.filePath(QStringLiteral("3")), QStringLiteral("note.doc"));
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
         QVERIFY(cli.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!EngineFolders(tmp).isEmpty() || cli.state() != QProcess::Running, 20000);
         QTest::qWait(300); // the engine is asked for a page by now
         QVERIFY2(cli.state() == QProcess::Running, "the run ended before it could be told to");
-        ::kill(static_cast<pid_t>(cli.processId()), signalNumber);
+        const pid_t pid = static_cast<pid_t>(cli.processId());
+        ::kill(wholeGroup ? -pid : pid, signalNumber);
         if (!cli.waitForFinished(20000)) {
             cli.kill();
             QFAIL("the command line did not end after the signal");

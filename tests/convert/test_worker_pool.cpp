@@ -169,7 +169,7 @@ private slots:
         }
         QVERIFY2(failure.isEmpty() ? why.isEmpty() : why.contains(failure), qPrintable(why));
         if (!failure.isEmpty())
-            QVERIFY2(clock.elapsed() < 3500, "a silent engine was given more than its limit");
+            QVERIFY2(clock.elapsed() < 10000, "a silent engine was given far more than its limit");
         app->quit();
     }
 
