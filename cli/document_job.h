@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace folivane {
 
 // What every document of a command-line run is converted with.
@@ -14,6 +16,7 @@ struct ConversionSettings {
     bool beside = false;
     QString outputFolder; // absolute
     PageRange pages;
+    std::function<void()> pageDone; // from the converting thread, after each page; may be empty
 };
 
 struct DocumentTask {
