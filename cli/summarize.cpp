@@ -23,9 +23,9 @@ QString ReportSummary::CauseOf(const QString &failure, const QString &documentPa
         if (!name.isEmpty())
             cause.replace(name, QStringLiteral("<document>"));
     }
-    // The place's line number names the step, so it stays; other numbers (pages, sizes) go.
+    // The place's line number names the step, so it stays; other numbers (pages, ranges, sizes) go.
     static const QRegularExpression place(QStringLiteral("^(.*?)( in \\S+ ?at line \\d+)$"));
-    static const QRegularExpression numbers(QStringLiteral("\\d+"));
+    static const QRegularExpression numbers(QStringLiteral("\\d+(?:[-,]\\d*)*"));
     const QRegularExpressionMatch match = place.match(cause);
     if (match.hasMatch())
         return match.captured(1).replace(numbers, QStringLiteral("N")) + match.captured(2);
