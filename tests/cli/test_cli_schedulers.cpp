@@ -152,9 +152,9 @@ private slots:
             documents << Place(FixtureDocument(name), dir.filePath(QStringLiteral("in/") + name));
         const QString list = WriteList(dir.filePath(QStringLiteral("list.txt")), documents);
         const QString reports = dir.filePath(QStringLiteral("reports"));
-        for (const QString task : {QStringLiteral("1"), QStringLiteral("2")}) {
+        for (const char *task : {"1", "2"}) {
             const Run run = Start(QStringLiteral("bash"), {kDocs + QStringLiteral("/slurm-array.sbatch"), list, dir.filePath(QStringLiteral("png")), reports},
-                                  Environment({"SLURM_JOB_ID=41", "SLURM_ARRAY_TASK_ID=" + task, "SLURM_ARRAY_TASK_MIN=1",
+                                  Environment({"SLURM_JOB_ID=41", QStringLiteral("SLURM_ARRAY_TASK_ID=") + QLatin1String(task), "SLURM_ARRAY_TASK_MIN=1",
                                                "SLURM_ARRAY_TASK_MAX=2", "SLURM_ARRAY_TASK_COUNT=2", "SLURM_CPUS_PER_TASK=1"}));
             QVERIFY2(run.status == 0, qPrintable(run.err));
         }
