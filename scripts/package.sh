@@ -7,5 +7,5 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FOLIVANE_BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
 cd "$build"
-timeout 1800 cpack --config "$build/CPackConfig.cmake"
+timeout 1800 cpack --config "$build/CPackConfig.cmake" -B "$build/package"
 ls -l "$build"/package/folivane_*.deb
