@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "cli/shard_auto.h"
 #include "cli/stderr_prompt.h"
 #include "common/error_report.h"
 #include "common/native_names.h"
@@ -10,6 +11,7 @@
 #include "filelist/unnamed_report.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -153,8 +155,10 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     const QCommandLineOption shard(QStringLiteral("shard"),
                                    QStringLiteral("Convert only the documents of part K of N (1 <= K <= N), chosen by a hash of "
                                                   "each document's absolute path: copies with 1/N ... N/N convert every document "
-                                                  "exactly once between them, however the list is ordered or extended."),
-                                   QStringLiteral("K/N"));
+                                                  "exactly once between them, however the list is ordered or extended. auto "
+                                                  "takes K/N from a Slurm job array (SLURM_ARRAY_TASK_ID, _MIN, _COUNT) or a "
+                                                  "Kubernetes Indexed Job (JOB_COMPLETION_INDEX and JOB_COMPLETIONS)."),
+                                   QStringLiteral("K/N|auto"));
     const QCommandLineOption resume(QStringLiteral("resume"),
                                     QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
                                                    "images are all still there. With --report FILE too, new lines are added to it."),
@@ -166,7 +170,15 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                       .arg(kMostJobs)
                                       .arg(cores),
                                   QStringLiteral("N"), QString::number(cores));
-    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs});
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("No progress: only failures and the summary. Without it, a live progress line "
+                                                  "is shown when standard error is a terminal, a line per document otherwise."));
+    const QCommandLineOption summarize(QStringLiteral("summarize"),
+                                       QStringLiteral("Convert nothing: sum up the reports named as arguments (of one run or "
+                                                      "several, - for standard input) on standard output: documents, pages, "
+                                                      "failures by cause, the slowest documents."));
+    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize});
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
 
@@ -196,7 +208,20 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         return std::nullopt;
     }
 
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(QCoreApplication::applicationVersion()));
+        exitStatus = 0;
+        return std::nullopt;
+    }
+
     CliOptions options;
+    if (parser.isSet(summarize)) {
+        options.summarize = parser.positionalArguments();
+        if (options.summarize.isEmpty())
+            return usage(QStringLiteral("--summarize needs the report files to sum up."));
+        return options;
+    }
+    options.quiet = parser.isSet(quiet);
     if (parser.isSet(out) == parser.isSet(beside))
         return usage(QStringLiteral("choose where the images go: --out DIR or --beside."));
     options.beside = parser.isSet(beside);
@@ -225,7 +250,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     }
     if (parser.isSet(shard)) {
         QString why;
-        options.shard = Shard::Parse(parser.value(shard), &why);
+        options.shard = parser.value(shard) == QStringLiteral("auto") ? ShardFromEnvironment(&why) : Shard::Parse(parser.value(shard), &why);
         if (!options.shard)
             return usage(QStringLiteral("--shard: %1.").arg(why));
     }

@@ -31,6 +31,8 @@ struct CliOptions {
     std::optional<Shard> shard; // --shard
     QString resumeFile;     // --resume
     int jobs = 1;           // --jobs
+    bool quiet = false;     // --quiet: no progress, only failures and the summary
+    QStringList summarize;  // --summarize: the reports to sum up instead of converting
 };
 
 // The parsed command line (native arguments, the program's name first), or nullopt after

@@ -4,6 +4,7 @@
 #include "cli/document_source.h"
 #include "cli/interrupt.h"
 #include "cli/ordered_jobs.h"
+#include "cli/progress_line.h"
 #include "cli/report.h"
 #include "cli/resume_list.h"
 #include "cli/stderr_prompt.h"
@@ -58,6 +59,7 @@ public:
         m_settings.outputFolder = options.outputFolder;
         m_settings.pages = options.pages;
         m_settings.engines = word::CreateWorkerPool();
+        m_settings.pageDone = [this] { m_progress.pageDone(); };
     }
 
     int exec()
@@ -71,6 +73,7 @@ public:
                 m_counted.push_back(document);
             m_total = static_cast<qint64>(m_counted.size());
         }
+        m_progress.setTotal(m_total);
 
         Jobs jobs(m_options.jobs, static_cast<std::size_t>(m_options.jobs) * 16);
         const InterruptWatch interrupts([&jobs](int signalNumber) { EndInterrupted(jobs.running(), signalNumber); });
@@ -157,9 +160,12 @@ private:
         m_pages += outcome.result.pagesWritten;
         const bool ok = outcome.ok();
         ok ? ++m_converted : ++m_failed;
+        m_progress.documentDone();
         const QString count = m_total >= 0 ? QStringLiteral("[%1/%2]").arg(m_finished).arg(m_total)
                                            : QStringLiteral("[%1]").arg(m_finished);
-        StderrPrompt::print(QStringLiteral("%1 %2: %3")
+        // The live line stands for the converted documents' lines; failed ones are always named.
+        if (!ok || (!m_options.quiet && !m_progress.live()))
+            StderrPrompt::print(QStringLiteral("%1 %2: %3")
                                 .arg(count, task.document.path,
                                      ok ? QStringLiteral("%1 page(s)").arg(outcome.result.pagesWritten)
                                         : QStringLiteral("FAILED (%1 page(s) written)").arg(outcome.result.pagesWritten)));
@@ -184,6 +190,7 @@ private:
 
     int summary()
     {
+        m_progress.finish();
         const QString listError = m_source.error();
         if (!listError.isEmpty())
             StderrPrompt::print(QStringLiteral("folivane-cli: reading the list %1 stopped: %2. The documents after that "
@@ -232,6 +239,7 @@ private:
     qint64 m_failed = 0;
     qint64 m_pages = 0;
     bool m_reportFailed = false;
+    ProgressLine m_progress{!m_options.quiet};
 };
 
 } // namespace

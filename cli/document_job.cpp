@@ -53,7 +53,12 @@ public:
     bool option1Selected() override { return !m_settings.beside; }
     bool option2Selected() override { return m_settings.beside; }
     QString outputFolderText() override { return m_settings.outputFolder; }
-    void setProgressValue(double) override {}
+    // The page export moves the bar once per page.
+    void setProgressValue(double) override
+    {
+        if (m_settings.pageDone)
+            m_settings.pageDone();
+    }
     void setProgressCaption(const QString &) override {}
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override { m_pointer = code; }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <functional>
 
 namespace folivane {
 
@@ -17,6 +18,7 @@ struct ConversionSettings {
     QString outputFolder; // absolute
     PageRange pages;
     std::shared_ptr<word::WorkerPool> engines; // the run's engine workers
+    std::function<void()> pageDone; // from the converting thread, after each page; may be empty
 };
 
 struct DocumentTask {

@@ -15,6 +15,7 @@ packages=(
   libpoppler-private-dev
   libjemalloc-dev libjemalloc2
   poppler-utils procps xvfb xauth time bc parallel
+  help2man dpkg-dev   # folivane-cli's manual from its --help; the .deb's library dependencies
 )
 
 missing=()

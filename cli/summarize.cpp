@@ -1,0 +1,150 @@
+#include "cli/summarize.h"
+
+#include "cli/stderr_prompt.h"
+#include "common/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace folivane {
+
+QString ReportSummary::CauseOf(const QString &failure, const QString &documentPath)
+{
+    QString cause = failure.trimmed();
+    cause.replace(QStringLiteral("\n"), QStringLiteral(" "));
+    if (!documentPath.isEmpty()) {
+        cause.replace(documentPath, QStringLiteral("<document>"));
+        const QString name = FileNameOf(documentPath);
+        if (!name.isEmpty())
+            cause.replace(name, QStringLiteral("<document>"));
+    }
+    // The place's line number names the step, so it stays; other numbers (pages, ranges, sizes) go.
+    static const QRegularExpression place(QStringLiteral("^(.*?)( in \\S+ ?at line \\d+)$"));
+    static const QRegularExpression numbers(QStringLiteral("\\d+(?:[-,]\\d*)*"));
+    const QRegularExpressionMatch match = place.match(cause);
+    if (match.hasMatch())
+        return match.captured(1).replace(numbers, QStringLiteral("N")) + match.captured(2);
+    return cause.replace(numbers, QStringLiteral("N"));
+}
+
+bool ReportSummary::add(const QByteArray &line)
+{
+    const std::optional<DocumentRecord> record = ParseReportLine(line);
+    if (!record)
+        return false;
+    ++m_lines;
+    Document document;
+    document.ok = record->ok;
+    document.pages = record->pages;
+    document.files = record->files.size();
+    document.seconds = record->seconds;
+    for (const QString &failure : record->failures)
+        document.causes << CauseOf(failure, record->path);
+    const QString key = QDir::cleanPath(record->path);
+    const auto found = m_documents.constFind(key);
+    document.order = found == m_documents.cend() ? m_documents.size() : found->order;
+    m_documents.insert(key, document);
+    return true;
+}
+
+bool ReportSummary::addFile(const QString &file, QString *why)
+{
+    QFile in(file);
+    if (file == QStringLiteral("-") ? !in.open(stdin, QIODevice::ReadOnly) : !in.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = in.errorString();
+        return false;
+    }
+    ++m_files;
+    qint64 number = 0;
+    while (!in.atEnd()) {
+        const QByteArray line = in.readLine();
+        ++number;
+        if (line.trimmed().isEmpty() || add(line))
+            continue;
+        if (!line.endsWith('\n') && in.atEnd()) {
+            ++m_cutOff;
+        } else {
+            ++m_badLines;
+            StderrPrompt::print(QStringLiteral("folivane-cli: %1, line %2, is not a line of a report made with --report.").arg(file).arg(number));
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        if (why)
+            *why = in.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString ReportSummary::text(int slowest) const
+{
+    qint64 ok = 0, pages = 0, files = 0;
+    double seconds = 0;
+    QMap<QString, qint64> causes;
+    for (const Document &d : m_documents) {
+        ok += d.ok ? 1 : 0;
+        pages += d.pages;
+        files += d.files;
+        seconds += d.seconds;
+        for (const QString &cause : d.causes)
+            ++causes[cause];
+    }
+    const qint64 documents = m_documents.size();
+    QStringList out;
+    out << QStringLiteral("Reports: %1 file(s), %2 line(s)").arg(m_files).arg(m_lines)
+            + (m_lines > documents ? QStringLiteral(", %1 document(s) listed more than once (the latest line counts)").arg(m_lines - documents)
+                                   : QString())
+            + (m_cutOff > 0 ? QStringLiteral(", %1 cut-off last line(s) ignored").arg(m_cutOff) : QString());
+    out << QStringLiteral("Documents: %1, %2 converted, %3 failed").arg(documents).arg(ok).arg(documents - ok);
+    out << QStringLiteral("Pages: %1 in the documents, %2 image(s) written").arg(pages).arg(files);
+    out << QStringLiteral("Time: %1 s over all documents, %2 s per document on average")
+               .arg(seconds, 0, 'f', 1)
+               .arg(documents > 0 ? seconds / static_cast<double>(documents) : 0.0, 0, 'f', 2);
+
+    QList<std::pair<qint64, QString>> byCount;
+    for (auto it = causes.cbegin(); it != causes.cend(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::stable_sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    out << (byCount.isEmpty() ? QStringLiteral("Failures by cause: none") : QStringLiteral("Failures by cause (count, cause):"));
+    for (const auto &[count, cause] : byCount)
+        out << QStringLiteral("%1  %2").arg(count, 7).arg(cause);
+
+    QList<std::pair<QString, const Document *>> ranked;
+    for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it)
+        ranked.append({it.key(), &it.value()});
+    std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        return a.second->seconds != b.second->seconds ? a.second->seconds > b.second->seconds : a.second->order < b.second->order;
+    });
+    if (!ranked.isEmpty())
+        out << QStringLiteral("Slowest documents (seconds, pages, status, path):");
+    for (qsizetype i = 0; i < std::min<qsizetype>(slowest, ranked.size()); ++i)
+        out << QStringLiteral("%1  %2  %3  %4")
+                   .arg(ranked[i].second->seconds, 9, 'f', 1)
+                   .arg(ranked[i].second->pages, 5)
+                   .arg(ranked[i].second->ok ? QStringLiteral("ok    ") : QStringLiteral("failed"), ranked[i].first);
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+int RunSummarize(const QStringList &reports)
+{
+    ReportSummary summary;
+    for (const QString &report : reports) {
+        QString why;
+        if (!summary.addFile(report, &why)) {
+            StderrPrompt::print(QStringLiteral("folivane-cli: --summarize: cannot read %1: %2.").arg(report, why));
+            return 2;
+        }
+    }
+    const QByteArray text = summary.text().toLocal8Bit();
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+    std::fflush(stdout);
+    return summary.badLines() > 0 ? 1 : 0;
+}
+
+} // namespace folivane
