@@ -70,10 +70,14 @@ void ParagraphList::clear()
     m_changes.clear();
 }
 
+// The list is the whole walk or nothing: a walk that fails midway is not kept, so that no later
+// step takes part of the document for all of it.
 const std::vector<Paragraph> &ParagraphList::walked(const Text &text)
 {
-    if (m_paragraphs.empty())
-        Collect(text, m_paragraphs);
+    if (!m_walked) {
+        m_paragraphs = WalkParagraphs(text);
+        m_walked = true;
+    }
     return m_paragraphs;
 }
 
@@ -113,7 +117,7 @@ std::vector<std::pair<double, double>> ParagraphList::indents(const Text &text)
 
 void ParagraphList::setIndent(const Text &text, int paragraph, bool right, double points)
 {
-    if (m_paragraphs.empty())
+    if (!m_walked)
         indents(text);
     if (paragraph < 0 || paragraph >= static_cast<int>(m_paragraphs.size()))
         throw std::runtime_error("The document has no paragraph number " + std::to_string(paragraph + 1) + ".");
