@@ -23,7 +23,7 @@ class PopplerErrors {
 public:
     static void Record(ErrorCategory category, Goffset, const char *message)
     {
-        if (category == errSyntaxWarning || !message)
+        if (category == errSyntaxWarning || !message || Harmless(message))
             return;
         std::string &all = Text();
         if (all.size() < 1000)
@@ -32,6 +32,10 @@ public:
     static std::string Take() { return std::exchange(Text(), std::string()); }
 
 private:
+    // LibreOffice gives the links of footnote anchors and some hyperlinks an empty rectangle;
+    // Poppler says so, and a link draws nothing either way.
+    static bool Harmless(const char *message) { return std::strcmp(message, "Bad bounding box for annotation") == 0; }
+
     static std::string &Text()
     {
         static std::string text;

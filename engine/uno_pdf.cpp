@@ -47,19 +47,16 @@ css::beans::PropertyValue Property(const char *name, Any value)
 
 std::string PrintedPdf(const Reference<css::text::XTextDocument> &document)
 {
-    // LibreOffice's defaults reduce pictures to 300 ppi and recompress them as JPEG: blurred
-    // pages at high resolutions, and a JPEG decoded and encoded again for nothing.
-    Sequence<css::beans::PropertyValue> filterData(2);
-    filterData.getArray()[0] = Property("ReduceImageResolution", Any(false));
-    filterData.getArray()[1] = Property("UseLosslessCompression", Any(true));
     auto *sink = new PdfSink;
     const Reference<css::io::XOutputStream> output(sink); // owns the sink
     try {
         Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
-        Sequence<css::beans::PropertyValue> arguments(3);
+        // No FilterData: given any, the export takes its built-in defaults for everything not in
+        // it instead of the stored settings (comments, for one, would be printed), so the
+        // picture settings are stored in the engine's profile.
+        Sequence<css::beans::PropertyValue> arguments(2);
         arguments.getArray()[0] = Property("FilterName", Any(rtl::OUString("writer_pdf_Export")));
-        arguments.getArray()[1] = Property("FilterData", Any(filterData));
-        arguments.getArray()[2] = Property("OutputStream", Any(output));
+        arguments.getArray()[1] = Property("OutputStream", Any(output));
         storable->storeToURL("private:stream", arguments);
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error("LibreOffice could not print the document to PDF (" + Utf8(e.Message) + ").");

@@ -9,7 +9,8 @@
 namespace folivane::engine {
 
 // The document as it stands (changes included), printed by LibreOffice's own PDF export into
-// memory: pictures at their own resolution, compressed without loss (a JPEG stays the JPEG it is).
+// memory, with the engine profile's export settings: pictures at their own resolution, compressed
+// without loss (a JPEG stays the JPEG it is).
 // Throws std::runtime_error with a sentence for the user.
 std::string PrintedPdf(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
 
