@@ -32,7 +32,7 @@ public:
     static std::string Take() { return std::exchange(Text(), std::string()); }
 
 private:
-    // LibreOffice gives the links of footnote anchors and some hyperlinks an empty rectangle;
+    // LibreOffice writes some links (of footnote anchors, among others) without a proper rectangle;
     // Poppler says so, and a link draws nothing either way.
     static bool Harmless(const char *message) { return std::strcmp(message, "Bad bounding box for annotation") == 0; }
 

@@ -14,13 +14,13 @@ using folivane::engine::Writer;
 namespace {
 
 // A one-page PDF (72 x 72 pt) whose page draws the given content stream, with a correct
-// cross-reference table, so that only the content can be at fault.
-std::string OnePagePdf(const std::string &content)
+// cross-reference table, so that only the content can be at fault; pageEntries go into the page.
+std::string OnePagePdf(const std::string &content, const std::string &pageEntries = {})
 {
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << >> " + pageEntries + " >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
     };
     std::string pdf = "%PDF-1.4\n";
@@ -76,7 +76,8 @@ private slots:
     {
         PrintPages bad([] { return OnePagePdf("zq"); });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, bad.render(1, 72, *std::make_unique<Writer>()));
-        PrintPages pages([] { return OnePagePdf("0 0 1 rg 0 0 36 72 re f"); });
+        // A link without a proper rectangle, as LibreOffice writes for some footnote anchors, is no error.
+        PrintPages pages([] { return OnePagePdf("0 0 1 rg 0 0 36 72 re f", "/Annots [<< /Type /Annot /Subtype /Link /Rect [10 10] >>]"); });
         Writer out;
         pages.render(1, 72, out);
         const std::string &frame = out.data();
