@@ -1,5 +1,6 @@
 #include "engine/document_engine.h"
 
+#include "engine/document_bytes.h"
 #include "engine/document_check.h"
 #include "engine/failed.h"
 #include "engine/office_symbol.h"
@@ -28,14 +29,26 @@ void OfficeCallback(int type, const char *payload, void *data)
 // LibreOffice's own thread runs idle jobs whenever nobody holds its lock, a word count of every
 // document after its print among them: up to a tenth of a batch's CPU, and no printed page
 // changes. The worker takes the lock once and keeps it; every call it makes takes the same lock
-// again, so only LibreOffice's own thread is kept out.
-void KeepOfficeIdleJobsOut()
+// again, so only LibreOffice's own thread is kept out. True when the lock was taken.
+bool KeepOfficeIdleJobsOut()
 {
     using AcquireSolarMutex = void (*)(unsigned);
     // Application::AcquireSolarMutex(sal_uInt32). A LibreOffice without it runs its idle jobs:
     // slower, the same pages.
-    if (auto acquire = reinterpret_cast<AcquireSolarMutex>(OfficeSymbol("_ZN11Application17AcquireSolarMutexEj", "libvcllo.so")))
+    auto acquire = reinterpret_cast<AcquireSolarMutex>(OfficeSymbol("_ZN11Application17AcquireSolarMutexEj", "libvcllo.so"));
+    if (acquire)
         acquire(1);
+    return acquire != nullptr;
+}
+
+// Gives LibreOffice's lock back, every level this thread holds: LibreOffice's shut-down waits on
+// its own thread, which needs the lock.
+void LetOfficeIdleJobsIn()
+{
+    using ReleaseSolarMutex = unsigned (*)();
+    // Application::ReleaseSolarMutex()
+    if (auto release = reinterpret_cast<ReleaseSolarMutex>(OfficeSymbol("_ZN11Application17ReleaseSolarMutexEv", "libvcllo.so")))
+        release();
 }
 
 } // namespace
@@ -46,7 +59,19 @@ DocumentEngine::DocumentEngine(std::string programDir, std::string profilesDir, 
 {
 }
 
-DocumentEngine::~DocumentEngine() = default;
+DocumentEngine::~DocumentEngine() { shutdown(); }
+
+void DocumentEngine::shutdown()
+{
+    closeDocument();
+    m_printed.reset();
+    m_bridge.reset(); // our references into LibreOffice go before LibreOffice does
+    if (m_holdsOfficeLock) {
+        LetOfficeIdleJobsIn();
+        m_holdsOfficeLock = false;
+    }
+    m_office.reset();
+}
 
 std::string DocumentEngine::start()
 {
@@ -57,19 +82,17 @@ std::string DocumentEngine::start()
         Fail("LibreOffice Writer is not installed in " + m_programDir + ".");
     const std::string profile = TakeProfileSlot(m_profilesDir);
     WriteProfileSettings(profile, m_programDir);
-    m_printed = std::make_unique<PrintPages>(profile + "/print", [this](const std::string &path) {
-        bridge("print the document").exportPdf(FileUrl(path));
-    });
-    // The printed PDF is read once, by Poppler, and deleted: its streams are left uncompressed,
-    // which spares LibreOffice's deflate and Poppler's inflate of every page.
-    ::setenv("VCL_DEBUG_DISABLE_PDFCOMPRESSION", "1", 1);
+    // The printed PDF is handed over in memory: nothing of it is ever on disk.
+    m_printed = std::make_unique<PrintPages>([this] { return bridge("print the document").exportPdf(); });
+    std::error_code ignored;
+    fs::remove_all(profile + "/print", ignored); // where earlier versions wrote it
     m_office.reset(lok::lok_cpp_init(m_programDir.c_str(), FileUrl(profile).c_str()));
     if (!m_office)
         Fail("LibreOfficeKit could not be started from " + m_programDir + " (is libreofficekit installed?).");
     m_office->registerCallback(OfficeCallback, this);
     m_office->setOptionalFeatures(LOK_FEATURE_DOCUMENT_PASSWORD | LOK_FEATURE_DOCUMENT_PASSWORD_TO_MODIFY);
     loadBridge();
-    KeepOfficeIdleJobsOut();
+    m_holdsOfficeLock = KeepOfficeIdleJobsOut();
     char *version = m_office->getVersionInfo();
     std::string info = version ? version : "";
     std::free(version);
@@ -150,7 +173,7 @@ void DocumentEngine::open(const std::string &given)
         m_choice = {false, "tiles: the engine's UNO module is missing"}; // it makes the print
     // A document drawn from its print needs no view: it is loaded the way LibreOffice loads one to
     // print it, and LibreOfficeKit does not load it. Where that fails, LibreOfficeKit's load says why.
-    if (m_choice.print && m_bridge && m_bridge->openHidden(FileUrl(path))) {
+    if (m_choice.print && m_bridge && m_bridge->openHidden(FileUrl(path), ReadDocumentBytes(path))) {
         m_hiddenOpen = true;
         return;
     }

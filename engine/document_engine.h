@@ -27,6 +27,9 @@ public:
 
     // Starts LibreOfficeKit with a private profile; returns its version description.
     std::string start();
+    // Closes the document, lets go of LibreOffice's lock and ends LibreOfficeKit, which waits
+    // for that lock; the engine can then end as any program does. Also done on destruction.
+    void shutdown();
 
     void open(const std::string &path);
     void closeDocument();
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<PrintPages> m_printed;
     RenderChoice m_choice;
     bool m_hiddenOpen = false; // the open document was loaded by the bridge, to print
+    bool m_holdsOfficeLock = false; // a level of LibreOffice's lock, held between requests
 };
 
 } // namespace folivane::engine

@@ -14,17 +14,17 @@ namespace folivane::engine {
 
 class PrintPages {
 public:
-    // Writes the open document, as printed, to the PDF file at the given path.
-    using Exporter = std::function<void(const std::string &path)>;
+    // The open document, as printed: the bytes of its PDF.
+    using Exporter = std::function<std::string()>;
 
-    // folder is this worker's own; whatever a killed predecessor left in it goes now.
-    PrintPages(std::string folder, Exporter exporter);
+    explicit PrintPages(Exporter exporter);
     ~PrintPages();
     PrintPages(const PrintPages &) = delete;
     PrintPages &operator=(const PrintPages &) = delete;
 
     int count();
     // Appends i32 width, i32 height and the RGB rows (white paper) of a page (1-based) at dpi.
+    // A page Poppler reports an error for is refused with Poppler's words, and nothing is appended.
     void render(int page, int dpi, Writer &out);
     // The layout moved (or another document opened): the next use exports again.
     void invalidate();
@@ -33,7 +33,6 @@ private:
     struct Pdf;
     Pdf &pdf();
 
-    std::string m_folder;
     Exporter m_export;
     std::unique_ptr<Pdf> m_pdf;
 };

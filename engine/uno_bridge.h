@@ -29,10 +29,11 @@ public:
     // Binds to the text document that LibreOfficeKit has just loaded and switches its view to
     // what printing shows (no boundaries, shadings or marks).
     virtual void attach() = 0;
-    // Loads the document itself, without a view on screen, as LibreOffice loads one to print it,
-    // and binds to it; false when it does not open that way as a text document (LibreOfficeKit's
-    // load then says why). The copy is closed by detach.
-    virtual bool openHidden(const std::string &fileUrl) = 0;
+    // Loads the document from its file's bytes, read once, without a view on screen, as
+    // LibreOffice loads one to print it, and binds to it; false when it does not open that way as
+    // a text document (LibreOfficeKit's load then says why). The copy is closed by detach; the
+    // bytes are kept for the prints until the next openHidden.
+    virtual bool openHidden(const std::string &fileUrl, const std::string &bytes) = 0;
     virtual void detach() = 0;
     // Brings the layout up to date to the last page; returns the page count it reached.
     virtual int repaginate() = 0;
@@ -43,9 +44,10 @@ public:
     virtual void setPageFit(int value) = 0;
     // Text of pages first..last (1-based, inclusive), one "\r" per paragraph.
     virtual std::string pageText(int first, int last) = 0;
-    // Writes the document as it stands to a PDF file, the way LibreOffice prints it: from a copy
-    // loaded without a view and laid out once, with this document's indent changes.
-    virtual void exportPdf(const std::string &fileUrl) = 0;
+    // The document as it stands, as a PDF in memory, the way LibreOffice prints it: from a copy
+    // loaded without a view and laid out once (from the bytes openHidden was given), with this
+    // document's indent changes. Throws when that copy cannot be made: no other layout stands in.
+    virtual std::string exportPdf() = 0;
 };
 
 } // namespace folivane::engine

@@ -1,11 +1,11 @@
 #include "engine/uno_print.h"
 
+#include "engine/uno_source.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
-#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <stdexcept>
@@ -18,14 +18,15 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace folivane::engine {
 
-HiddenDocument::HiddenDocument(const Reference<css::uno::XComponentContext> &context, const std::string &fileUrl)
+HiddenDocument::HiddenDocument(const Reference<css::uno::XComponentContext> &context, const std::string &fileUrl,
+                               const Sequence<css::beans::PropertyValue> &source)
 {
     try {
         Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context), UNO_QUERY_THROW);
         Sequence<css::beans::PropertyValue> args(1);
         args.getArray()[0].Name = "Hidden";
         args.getArray()[0].Value <<= true;
-        m_component = loader->loadComponentFromURL(U(fileUrl), "_blank", 0, args);
+        m_component = loader->loadComponentFromURL(U(fileUrl), "_blank", 0, Joined(args, source));
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error("LibreOffice could not open the document to print it (" + Utf8(e.Message) + ").");
     }
@@ -51,19 +52,6 @@ void HiddenDocument::close()
     }
     m_document.clear();
     m_component.clear();
-}
-
-void StorePrintedPdf(const Reference<css::text::XTextDocument> &document, const std::string &fileUrl)
-{
-    try {
-        Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
-        Sequence<css::beans::PropertyValue> arguments(1);
-        arguments.getArray()[0].Name = "FilterName";
-        arguments.getArray()[0].Value <<= rtl::OUString("writer_pdf_Export");
-        storable->storeToURL(U(fileUrl), arguments);
-    } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not print the document to PDF (" + Utf8(e.Message) + ").");
-    }
 }
 
 } // namespace folivane::engine

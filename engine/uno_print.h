@@ -3,6 +3,7 @@
 // The UNO side of printed pages. Part of the UNO module; every function throws std::runtime_error
 // with a sentence for the user.
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -19,8 +20,10 @@ namespace folivane::engine {
 class HiddenDocument {
 public:
     // Throws when the file does not open this way as a text document.
+    // source: more load arguments, such as the stream to read instead of the file.
     HiddenDocument(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
-                   const std::string &fileUrl);
+                   const std::string &fileUrl,
+                   const com::sun::star::uno::Sequence<com::sun::star::beans::PropertyValue> &source = {});
     ~HiddenDocument();
     HiddenDocument(const HiddenDocument &) = delete;
     HiddenDocument &operator=(const HiddenDocument &) = delete;
@@ -33,10 +36,5 @@ private:
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> m_component;
     com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> m_document;
 };
-
-// Writes the document as it stands (changes included) to fileUrl the way LibreOffice prints it:
-// its own PDF export with the settings of our profile.
-void StorePrintedPdf(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document,
-                     const std::string &fileUrl);
 
 } // namespace folivane::engine

@@ -213,7 +213,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "engine op %d: %.2f ms\n", static_cast<int>(static_cast<unsigned char>(request[0])),
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }
-    // Nothing to save and nothing to tidy: the profile needs no orderly shut-down.
-    engine.closeDocument();
-    ::_exit(0);
+    // The client is gone: LibreOffice is ended in order (the document closed, our hold on its lock
+    // given back), though the watch on the client may end us first, which loses nothing.
+    engine.shutdown();
+    return 0;
 }

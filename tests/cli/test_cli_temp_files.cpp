@@ -1,0 +1,100 @@
+// The command line leaves nothing in the temporary folder or the engine profiles: not after a
+// run, not after a worker was killed in the middle of a document. The printed PDF never touches
+// the disk at all.
+#include "support/fixture_documents.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using folivane::testing::FixtureDocument;
+
+namespace {
+
+// Every process below pid.
+QList<qint64> Descendants(qint64 pid)
+{
+    QHash<qint64, QList<qint64>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields[1].toLongLong()].push_back(entry.toLongLong());
+    }
+    QList<qint64> found = children.value(pid);
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found += children.value(found[i]);
+    return found;
+}
+
+QStringList FilesUnder(const QString &folder, const QStringList &patterns = {})
+{
+    QStringList files;
+    QDirIterator it(folder, patterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+} // namespace
+
+class TestCliTempFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingLeftBehind_data()
+    {
+        QTest::addColumn<bool>("killWorker");
+        QTest::newRow("after a run") << false;
+        QTest::newRow("after a worker was killed") << true;
+    }
+    void nothingLeftBehind()
+    {
+        QFETCH(bool, killWorker);
+        QTemporaryDir dir;
+        const QString temp = dir.filePath(QStringLiteral("tmp"));
+        const QString profiles = dir.filePath(QStringLiteral("profiles"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(temp));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        env.insert(QStringLiteral("FOLIVANE_ENGINE_PROFILES"), profiles);
+        QProcess cli;
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
+                  {QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), out,
+                   QStringLiteral(FOLIVANE_TEST_DATA_DIR "/long_document.fodt"), FixtureDocument(QStringLiteral("picture.docx"))});
+        QVERIFY(cli.waitForStarted());
+        if (killWorker) {
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(out + QStringLiteral("/long_document_3.png")) || cli.state() == QProcess::NotRunning,
+                                      "no page appeared", 120000);
+            QVERIFY2(cli.state() == QProcess::Running, "the run ended before its worker could be killed");
+            QVERIFY2(FilesUnder(temp, {QStringLiteral("*.pdf")}).isEmpty() && FilesUnder(profiles, {QStringLiteral("*.pdf")}).isEmpty(),
+                     "a printed PDF was written to disk");
+            const QList<qint64> workers = Descendants(cli.processId());
+            QVERIFY2(!workers.isEmpty(), "the run has no engine worker");
+            for (qint64 worker : workers)
+                ::kill(pid_t(worker), SIGKILL);
+        }
+        if (!cli.waitForFinished(300000)) {
+            cli.kill();
+            QFAIL("the command line did not end");
+        }
+        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), killWorker ? 1 : 0);
+        QVERIFY2(QFile::exists(out + QStringLiteral("/picture_1.png")), qPrintable(err)); // the next document had a new worker
+        QVERIFY2(FilesUnder(temp).isEmpty(), qPrintable(FilesUnder(temp).join(u'\n')));
+        QVERIFY2(FilesUnder(profiles, {QStringLiteral("*.pdf"), QStringLiteral("print")}).isEmpty(), "printed PDFs were left in the profiles");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliTempFiles)
+#include "test_cli_temp_files.moc"
