@@ -216,7 +216,8 @@ private slots:
         }
     }
 
-    void pageWriterWritesAllAndReportsFailuresInOrder()
+    // One cause, one failure: after the first page that cannot be written, no other is tried.
+    void pageWriterWritesAllAndStopsAtTheFirstFailure()
     {
         QTemporaryDir dir;
         PageWriter writer;
@@ -224,11 +225,13 @@ private slots:
             writer.submit(Page(200, 150), dir.filePath(QStringLiteral("S_%1.png").arg(n)));
         writer.submit(Page(20, 20), dir.filePath(QStringLiteral("missing/S_13.png")));
         writer.submit(Page(20, 20), dir.filePath(QStringLiteral("missing/S_14.png")));
+        QTest::qWait(200);
+        writer.submit(Page(20, 20), dir.filePath(QStringLiteral("S_15.png")));
         const auto failed = writer.finish();
         QCOMPARE(writer.written(), 12);
-        QCOMPARE(failed.size(), 2);
+        QCOMPARE(failed.size(), 1);
         QVERIFY(failed[0].path.endsWith(QStringLiteral("S_13.png")));
-        QVERIFY(failed[1].path.endsWith(QStringLiteral("S_14.png")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("S_15.png"))));
         for (int n = 1; n <= 12; ++n)
             QVERIFY(!QImage(dir.filePath(QStringLiteral("S_%1.png").arg(n))).isNull());
     }
