@@ -62,6 +62,9 @@ const char *kReportFields =
     "  files     the page images written, absolute paths in page order\n"
     "  seconds   the time the document took\n"
     "  failures  the texts of its failure reports, in order (empty when ok)\n"
+    "  stale     images of pages past its end left by an older version (see --replace-stale)\n"
+    "  range     the pages asked for with --pages (empty: every page); dpi: the resolution\n"
+    "  size, modified, sha256  the document's bytes, modification time and digest when converted\n"
     "Documents skipped by --resume or belonging to other shards get no line.\n"
     "\n"
     "Many documents, many machines: N copies given the same documents with --shard 1/N ...\n"
@@ -152,12 +155,13 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                  "-print0 writes them), for names that hold newlines."));
     const QCommandLineOption shard(QStringLiteral("shard"),
                                    QStringLiteral("Convert only the documents of part K of N (1 <= K <= N), chosen by a hash of "
-                                                  "each document's absolute path: copies with 1/N ... N/N convert every document "
+                                                  "each document's output name (the path of its images without _N.png): copies with 1/N ... N/N convert every document "
                                                   "exactly once between them, however the list is ordered or extended."),
                                    QStringLiteral("K/N"));
     const QCommandLineOption resume(QStringLiteral("resume"),
                                     QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
-                                                   "images are all still there. With --report FILE too, new lines are added to it."),
+                                                   "images are all still there, written into the same place with the same "
+                                                   "--pages and --dpi from the same version of the document. With --report FILE too, new lines are added to it."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
                                   QStringLiteral("Convert N documents at once, each with its own engine worker, 1 to %1 (default: "
@@ -166,7 +170,11 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                       .arg(kMostJobs)
                                       .arg(cores),
                                   QStringLiteral("N"), QString::number(cores));
-    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs});
+    const QCommandLineOption replaceStale(QStringLiteral("replace-stale"),
+                                          QStringLiteral("Remove the images of pages past a document's end (NAME_6.png and on "
+                                                         "after a 5-page document) left by an older, longer version; without "
+                                                         "it they are kept and named in the document's message and report."));
+    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, replaceStale});
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
 
@@ -245,6 +253,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         || unnamedArguments.contains(options.resumeFile))
         return usage(QStringLiteral("the file names of --from, --report and --resume must be valid UTF-8 text."));
     options.nullSeparated = parser.isSet(null);
+    options.replaceStale = parser.isSet(replaceStale);
     if (options.nullSeparated && options.listFile.isEmpty())
         return usage(QStringLiteral("-0 (--null) is for a list given with --from."));
     if (parser.positionalArguments().isEmpty() && options.listFile.isEmpty())
@@ -261,9 +270,12 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         const QFileInfo info(AbsolutePath(argument));
         if (info.isDir()) {
             const QString folder = info.absoluteFilePath();
-            for (const QString &found : DocumentsInFolder(folder, prompt, unnamed)) {
-                options.documents << found;
-                options.given << QDir(argument).filePath(QDir(folder).relativeFilePath(found));
+            const QStringList found = DocumentsInFolder(folder, prompt, unnamed);
+            if (found.isEmpty())
+                options.withoutDocuments << argument;
+            for (const QString &document : found) {
+                options.documents << document;
+                options.given << QDir(argument).filePath(QDir(folder).relativeFilePath(document));
             }
         } else {
             options.documents << info.absoluteFilePath();

@@ -31,6 +31,8 @@ struct CliOptions {
     std::optional<Shard> shard; // --shard
     QString resumeFile;     // --resume
     int jobs = 1;           // --jobs
+    bool replaceStale = false;      // --replace-stale
+    QStringList withoutDocuments;   // arguments, as given, that name no document and hold none
 };
 
 // The parsed command line (native arguments, the program's name first), or nullopt after

@@ -35,6 +35,12 @@ QByteArray ReportLine(const DocumentRecord &record)
         {"files", QJsonArray::fromStringList(record.files)},
         {"seconds", std::round(record.seconds * 1000.0) / 1000.0},
         {"failures", QJsonArray::fromStringList(record.failures)},
+        {"stale", QJsonArray::fromStringList(record.stale)},
+        {"range", record.range},
+        {"dpi", record.dpi},
+        {"size", record.size},
+        {"modified", record.modified},
+        {"sha256", record.sha256},
     };
     QByteArray line = "{";
     for (const auto &[name, value] : fields) {
@@ -66,6 +72,13 @@ std::optional<DocumentRecord> ParseReportLine(const QByteArray &line)
     record.seconds = object.value(QStringLiteral("seconds")).toDouble();
     for (const QJsonValue &failure : object.value(QStringLiteral("failures")).toArray())
         record.failures << failure.toString();
+    for (const QJsonValue &file : object.value(QStringLiteral("stale")).toArray())
+        record.stale << file.toString();
+    record.range = object.value(QStringLiteral("range")).toString();
+    record.dpi = object.value(QStringLiteral("dpi")).toInt();
+    record.size = object.value(QStringLiteral("size")).toInteger(-1);
+    record.modified = object.value(QStringLiteral("modified")).toString();
+    record.sha256 = object.value(QStringLiteral("sha256")).toString();
     return record;
 }
 
@@ -82,7 +95,7 @@ bool ReportWriter::open(const QString &file, bool append, QString *why)
         m_ownFd = false;
         return true;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int flags = O_CREAT | O_CLOEXEC | (append ? O_RDWR | O_APPEND : O_WRONLY | O_TRUNC);
     m_fd = ::open(QFile::encodeName(file).constData(), flags, 0666);
     if (m_fd < 0) {
         if (why)
@@ -90,6 +103,14 @@ bool ReportWriter::open(const QString &file, bool append, QString *why)
         return false;
     }
     m_ownFd = true;
+    // A line cut short stays a line of its own: the next record starts on a line of its own.
+    char last = '\n';
+    if (append && ::pread(m_fd, &last, 1, ::lseek(m_fd, 0, SEEK_END) - 1) == 1 && last != '\n'
+        && ::write(m_fd, "\n", 1) != 1) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -226,7 +226,7 @@ private slots:
         QString why;
         QVERIFY2(resume.read(file, &why), qPrintable(why));
         QVERIFY(resume.done(QStringLiteral("/d/b.doc")));
-        // QCOMPARE(resume.cutLines(), 1);
+        QCOMPARE(resume.cutLines(), 1);
 
         const QString ending = Write(dir, QStringLiteral("ending.jsonl"), ReportLine(a) + cut);
         ReportWriter writer;

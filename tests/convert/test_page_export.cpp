@@ -323,7 +323,7 @@ private slots:
         const QStringList reports = host.scripted.errorReports();
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("Cannot write")), qPrintable(reports[0]));
-        QVERIFY(reports[0].contains(QStringLiteral("at line 206")));
+        QVERIFY(reports[0].contains(QStringLiteral("at line 127"))); // found before the document is opened
         QCOMPARE(result.pagesWritten, 0);
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
