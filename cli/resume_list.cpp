@@ -53,7 +53,10 @@ bool ResumeList::read(const QString &file, QString *why)
         const PathDigest digest = PathDigest::Of(QDir::cleanPath(record->path));
         const bool complete = record->ok && !record->files.isEmpty()
             && std::all_of(record->files.begin(), record->files.end(), [](const QString &f) { return QFileInfo(f).isFile(); });
-        if (complete && (!m_expected.checked || sameWork(*record)))
+        // A record of other work (another folder, pages or resolution) says nothing about this run's.
+        if (m_expected.checked && !sameWork(*record))
+            continue;
+        if (complete && (!m_expected.checked || SameDocument(record->path, {record->size, record->modified, record->sha256})))
             m_done.insert(digest);
         else
             m_done.erase(digest);
@@ -72,9 +75,7 @@ bool ResumeList::sameWork(const DocumentRecord &record) const
         return false;
     const QString stem = QDir::cleanPath(OutputStem(record.path, !m_expected.beside, m_expected.beside, m_expected.outputFolder))
         + QStringLiteral("_");
-    if (!std::all_of(record.files.begin(), record.files.end(), [&](const QString &f) { return f.startsWith(stem); }))
-        return false;
-    return SameDocument(record.path, {record.size, record.modified, record.sha256});
+    return std::all_of(record.files.begin(), record.files.end(), [&](const QString &f) { return f.startsWith(stem); });
 }
 
 bool ResumeList::done(const QString &key) const { return m_done.count(PathDigest::Of(key)) > 0; }

@@ -21,9 +21,8 @@ struct ResumeExpectation {
 };
 
 // The documents an earlier report lists as converted whose page images are all still there: a
-// batch that was stopped goes on with the rest. A document's latest line in the report decides,
-// and it counts only when it is for this run's output place, pages and resolution and the document
-// has not changed since.
+// batch that was stopped goes on with the rest. A document's latest line for this run's output
+// place, pages and resolution decides, and counts only when the document has not changed since.
 class ResumeList {
 public:
     explicit ResumeList(ResumeExpectation expected = {}) : m_expected(std::move(expected)) {}
