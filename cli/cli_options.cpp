@@ -48,7 +48,8 @@ const char *kDescription =
     "reported, with the bad bytes as \\xNN, and left out.\n"
     "\n"
     "Progress, failure reports and a summary go to standard error, in list order.\n"
-    "Exit status: 0 when every document converted, 1 when any failed or was left out, 2 for\n"
+    "Exit status: 0 when every document converted, 1 when any failed or was left out, a\n"
+    "folder held no document or the output folder could not be written, 2 for\n"
     "bad usage, 130 or 143 when ended by SIGINT (Ctrl-C) or SIGTERM; pages written by then\n"
     "are kept.";
 const char *kReportFields =

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folivane {
@@ -95,7 +97,8 @@ bool ReportWriter::open(const QString &file, bool append, QString *why)
         m_ownFd = false;
         return true;
     }
-    const int flags = O_CREAT | O_CLOEXEC | (append ? O_RDWR | O_APPEND : O_WRONLY | O_TRUNC);
+    // Emptied only once it is ours: the report of a run still going is not taken from it.
+    const int flags = O_CREAT | O_CLOEXEC | (append ? O_RDWR | O_APPEND : O_WRONLY);
     m_fd = ::open(QFile::encodeName(file).constData(), flags, 0666);
     if (m_fd < 0) {
         if (why)
@@ -103,6 +106,19 @@ bool ReportWriter::open(const QString &file, bool append, QString *why)
         return false;
     }
     m_ownFd = true;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        if (why)
+            *why = QStringLiteral("another run that is still going writes its report there");
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    struct stat st {};
+    if (!append && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(m_fd, 0) != 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     // A line cut short stays a line of its own: the next record starts on a line of its own.
     char last = '\n';
     if (append && ::pread(m_fd, &last, 1, ::lseek(m_fd, 0, SEEK_END) - 1) == 1 && last != '\n'

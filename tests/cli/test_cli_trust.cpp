@@ -176,6 +176,28 @@ private slots:
         QCOMPARE(Bytes(target), before);
     }
 
+    // Two runs given one report by mistake: the second is refused and the first's report kept.
+    void reportOfARunStillGoingIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString report = dir.filePath(QStringLiteral("r.jsonl"));
+        QProcess first;
+        first.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
+                    {QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), dir.filePath(QStringLiteral("a")),
+                     QStringLiteral("--report"), report, kOnePage, FixtureDocument(QStringLiteral("many-pages.odt"))});
+        QTRY_VERIFY_WITH_TIMEOUT(!Bytes(report).isEmpty() || first.state() == QProcess::NotRunning, 120000);
+        const QByteArray written = Bytes(report);
+        const Run second = Cli({QStringLiteral("--out"), dir.filePath(QStringLiteral("b")), QStringLiteral("--report"), report, kOnePage});
+        const bool firstWasRunning = first.state() == QProcess::Running;
+        QVERIFY(first.waitForFinished(600000));
+        if (!firstWasRunning)
+            QSKIP("the first run ended before the second started");
+        QCOMPARE(second.status, 2);
+        QVERIFY2(second.err.contains(QStringLiteral("another run")), qPrintable(second.err));
+        QVERIFY(Bytes(report).startsWith(written));
+        QCOMPARE(Report(report).size(), 2);
+    }
+
     // An argument that gives no document is named, in one message, and the run is not "done".
     void argumentsThatGiveNoDocumentAreNamed()
     {
