@@ -50,9 +50,10 @@ const char *kDescription =
     "reported, with the bad bytes as \\xNN, and left out.\n"
     "\n"
     "Progress, failure reports and a summary go to standard error, in list order.\n"
-    "Exit status: 0 when every document converted, 1 when any failed or was left out, 2 for\n"
-    "bad usage, 128 + the signal when ended by SIGHUP, SIGINT (Ctrl-C, 130), SIGTERM (143) or\n"
-    "SIGQUIT; pages written by then are kept.";
+    "Exit status: 0 when every document converted, 1 when any failed or was left out, a\n"
+    "folder held no document or the output folder could not be written, 2 for bad usage,\n"
+    "128 + the signal when ended by SIGHUP, SIGINT (Ctrl-C, 130), SIGTERM (143) or SIGQUIT;\n"
+    "pages written by then are kept.";
 const char *kReportFields =
     "\n"
     "Report (--report): one JSON object per line for each document converted, written when it is\n"
@@ -64,6 +65,9 @@ const char *kReportFields =
     "  files     the page images written, absolute paths in page order\n"
     "  seconds   the time the document took\n"
     "  failures  the texts of its failure reports, in order (empty when ok)\n"
+    "  stale     images of pages past its end left by an older version (see --replace-stale)\n"
+    "  range     the pages asked for with --pages (empty: every page); dpi: the resolution\n"
+    "  size, modified, sha256  the document's bytes, modification time and digest when converted\n"
     "Documents skipped by --resume or belonging to other shards get no line.\n"
     "\n"
     "Many documents, many machines: N copies given the same documents with --shard 1/N ...\n"
@@ -154,14 +158,15 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                  "-print0 writes them), for names that hold newlines."));
     const QCommandLineOption shard(QStringLiteral("shard"),
                                    QStringLiteral("Convert only the documents of part K of N (1 <= K <= N), chosen by a hash of "
-                                                  "each document's absolute path: copies with 1/N ... N/N convert every document "
+                                                  "each document's output name (the path of its images without _N.png): copies with 1/N ... N/N convert every document "
                                                   "exactly once between them, however the list is ordered or extended. auto "
                                                   "takes K/N from a Slurm job array (SLURM_ARRAY_TASK_ID, _MIN, _COUNT) or a "
                                                   "Kubernetes Indexed Job (JOB_COMPLETION_INDEX and JOB_COMPLETIONS)."),
                                    QStringLiteral("K/N|auto"));
     const QCommandLineOption resume(QStringLiteral("resume"),
                                     QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
-                                                   "images are all still there. With --report FILE too, new lines are added to it."),
+                                                   "images are all still there, written into the same place with the same "
+                                                   "--pages and --dpi from the same version of the document. With --report FILE too, new lines are added to it."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
                                   QStringLiteral("Convert N documents at once, each with its own engine worker, 1 to %1 (default: "
@@ -177,7 +182,11 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                        QStringLiteral("Convert nothing: sum up the reports named as arguments (of one run or "
                                                       "several, - for standard input) on standard output: documents, pages, "
                                                       "failures by cause, the slowest documents."));
-    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize});
+        const QCommandLineOption replaceStale(QStringLiteral("replace-stale"),
+                                          QStringLiteral("Remove the images of pages past a document's end (NAME_6.png and on "
+                                                         "after a 5-page document) left by an older, longer version; without "
+                                                         "it they are kept and named in the document's message and report."));
+    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale});
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
@@ -270,6 +279,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         || unnamedArguments.contains(options.resumeFile))
         return usage(QStringLiteral("the file names of --from, --report and --resume must be valid UTF-8 text."));
     options.nullSeparated = parser.isSet(null);
+    options.replaceStale = parser.isSet(replaceStale);
     if (options.nullSeparated && options.listFile.isEmpty())
         return usage(QStringLiteral("-0 (--null) is for a list given with --from."));
     if (parser.positionalArguments().isEmpty() && options.listFile.isEmpty())
@@ -286,9 +296,12 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         const QFileInfo info(AbsolutePath(argument));
         if (info.isDir()) {
             const QString folder = info.absoluteFilePath();
-            for (const QString &found : DocumentsInFolder(folder, prompt, unnamed)) {
-                options.documents << found;
-                options.given << QDir(argument).filePath(QDir(folder).relativeFilePath(found));
+            const QStringList found = DocumentsInFolder(folder, prompt, unnamed);
+            if (found.isEmpty())
+                options.withoutDocuments << argument;
+            for (const QString &document : found) {
+                options.documents << document;
+                options.given << QDir(argument).filePath(QDir(folder).relativeFilePath(document));
             }
         } else {
             options.documents << info.absoluteFilePath();

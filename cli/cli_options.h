@@ -33,6 +33,8 @@ struct CliOptions {
     int jobs = 1;           // --jobs
     bool quiet = false;     // --quiet: no progress, only failures and the summary
     QStringList summarize;  // --summarize: the reports to sum up instead of converting
+    bool replaceStale = false;      // --replace-stale
+    QStringList withoutDocuments;   // arguments, as given, that name no document and hold none
 };
 
 // The parsed command line (native arguments, the program's name first), or nullopt after

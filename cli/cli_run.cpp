@@ -11,6 +11,7 @@
 #include "cli/stem_claims.h"
 #include "common/events.h"
 #include "common/stage_times.h"
+#include "convert/output_folder.h"
 #include "convert/shutdown.h"
 #include "convert/word.h"
 #include "convert/word_guard.h"
@@ -60,6 +61,8 @@ public:
         m_settings.pages = options.pages;
         m_settings.engines = word::CreateWorkerPool();
         m_settings.pageDone = [this] { m_progress.pageDone(); };
+        m_settings.identify = !options.reportFile.isEmpty();
+        m_settings.replaceStale = options.replaceStale;
     }
 
     int exec()
@@ -93,7 +96,9 @@ private:
             if (pull != DocumentSource::Pull::Document)
                 return pull;
             ++m_listed;
-            if (m_options.shard && !m_options.shard->holds(document.key)) {
+            // Sharded by output name: documents that would take the same names meet in one run,
+            // where the later one is refused.
+            if (m_options.shard && !m_options.shard->holds(stemOf(document))) {
                 ++m_otherShards;
             } else if (m_resumed && m_resumed->done(document.key)) {
                 ++m_skipped;
@@ -135,6 +140,8 @@ private:
             }
             m_held = std::move(document);
         }
+        if (outputFolderLost())
+            return Jobs::Pull::End;
         // Whose images a stem holds is decided in list order: a document whose stem an earlier
         // one is still converting under waits for that one's outcome.
         const QString stem = stemOf(*m_held);
@@ -178,6 +185,12 @@ private:
             record.files = outcome.result.files;
             record.seconds = outcome.seconds;
             record.failures = outcome.failures;
+            record.stale = outcome.stale;
+            record.range = m_options.pages.isAll() ? QString() : m_options.pages.toString();
+            record.dpi = m_options.dpi;
+            record.size = outcome.identity.size;
+            record.modified = outcome.identity.modified;
+            record.sha256 = outcome.identity.sha256;
             QString why;
             if (!m_report->write(record, &why)) {
                 m_reportFailed = true;
@@ -186,6 +199,20 @@ private:
                                         .arg(m_options.reportFile, why));
             }
         }
+    }
+
+    // The run's one output folder is gone or cannot be written: said once, and the run ends.
+    bool outputFolderLost()
+    {
+        if (m_options.beside || !m_outputLost.isEmpty())
+            return !m_outputLost.isEmpty();
+        m_outputLost = OutputFolderProblem(m_options.outputFolder);
+        if (!m_outputLost.isEmpty())
+            StderrPrompt::print(QStringLiteral("folivane-cli: the output folder %1 cannot be written (%2); the run stops, "
+                                               "the documents after %3 converted or failed were not converted.")
+                                    .arg(m_options.outputFolder, m_outputLost)
+                                    .arg(m_finished));
+        return !m_outputLost.isEmpty();
     }
 
     int summary()
@@ -198,7 +225,7 @@ private:
                                     .arg(m_options.listFile, listError));
         if (m_listed == 0)
             StderrPrompt::print(QStringLiteral("No files added."));
-        else
+        else if (m_outputLost.isEmpty())
             StderrPrompt::print(QStringLiteral("Done."));
         StderrPrompt::print(QStringLiteral("Converted %1 of %2 document(s), %3 failed, %4 page image(s) written.")
                                 .arg(m_converted)
@@ -216,9 +243,13 @@ private:
         const qint64 leftOut = m_options.leftOut + m_source.leftOut();
         if (leftOut > 0)
             StderrPrompt::print(QStringLiteral("Left out %1 name(s) that are not valid UTF-8 text.").arg(leftOut));
-        if (!m_options.beside)
+        const QStringList empty = m_options.withoutDocuments + m_source.withoutDocuments();
+        if (!empty.isEmpty())
+            StderrPrompt::print(QStringLiteral("folivane-cli: no document was found in %1.").arg(empty.join(QStringLiteral(", "))));
+        if (!m_options.beside && m_outputLost.isEmpty())
             StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(m_options.outputFolder).absolutePath()));
-        const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed && leftOut == 0;
+        const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed && leftOut == 0 && empty.isEmpty()
+            && m_outputLost.isEmpty();
         return whole ? 0 : 1;
     }
 
@@ -240,6 +271,7 @@ private:
     qint64 m_pages = 0;
     bool m_reportFailed = false;
     ProgressLine m_progress{!m_options.quiet};
+    QString m_outputLost; // why the output folder cannot be written, once it cannot
 };
 
 } // namespace
@@ -259,11 +291,23 @@ int RunCommandLine(const CliOptions &options)
     DocumentSource source(options.documents, options.given, options.listFile, options.nullSeparated, prompt);
     if (!source.open(&why))
         return UsageError(QStringLiteral("--from: cannot read %1: %2.").arg(options.listFile, why));
-    ResumeList resumed;
+    ResumeList resumed({true, options.beside, options.outputFolder, options.pages.isAll() ? QString() : options.pages.toString(),
+                        options.dpi});
     if (!options.resumeFile.isEmpty() && !resumed.read(options.resumeFile, &why))
         return UsageError(QStringLiteral("--resume: %1: %2.").arg(options.resumeFile, why));
+    if (resumed.cutLines() > 0)
+        StderrPrompt::print(QStringLiteral("folivane-cli: warning: %1 line(s) of %2 were cut short (a full disk or a stopped "
+                                           "run); their documents are converted again.")
+                                .arg(resumed.cutLines())
+                                .arg(options.resumeFile));
     ReportWriter report;
     if (!options.reportFile.isEmpty()) {
+        // The report is written from its start: it may not be a file this run reads.
+        if (SameFile(options.reportFile, options.listFile))
+            return UsageError(QStringLiteral("--report: %1 is the list given with --from; name another file.").arg(options.reportFile));
+        for (const QString &document : options.documents)
+            if (SameFile(options.reportFile, document))
+                return UsageError(QStringLiteral("--report: %1 is a document to convert; name another file.").arg(options.reportFile));
         // Resuming into its own report adds to it, so that it stays the report of the whole batch.
         const bool append = !options.resumeFile.isEmpty() && SameFile(options.reportFile, options.resumeFile);
         if (!report.open(options.reportFile, append, &why))
@@ -271,6 +315,11 @@ int RunCommandLine(const CliOptions &options)
     }
     if (!options.beside && !QDir().mkpath(options.outputFolder)) {
         StderrPrompt::print(QStringLiteral("folivane-cli: cannot create the output folder %1.").arg(options.outputFolder));
+        return 1;
+    }
+    if (const QString problem = options.beside ? QString() : OutputFolderProblem(options.outputFolder); !problem.isEmpty()) {
+        StderrPrompt::print(QStringLiteral("folivane-cli: the output folder %1 cannot be written (%2); nothing was converted.")
+                                .arg(options.outputFolder, problem));
         return 1;
     }
 

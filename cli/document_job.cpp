@@ -8,6 +8,8 @@
 #include "convert/run_stems.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 namespace folivane {
 
@@ -73,6 +75,19 @@ private:
     PointerCode m_pointer = PointerCode::Default;
 };
 
+// The images stem_N.png, stem_N+1.png, ... from the first page past the end on, while they exist:
+// what an older, longer version of the document left.
+QStringList PagesFrom(const QString &stem, int first)
+{
+    QStringList found;
+    for (int page = first;; ++page) {
+        const QString path = stem + QStringLiteral("_%1.png").arg(page);
+        if (!QFileInfo::exists(path))
+            return found;
+        found << path;
+    }
+}
+
 } // namespace
 
 DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettings &settings)
@@ -88,7 +103,28 @@ DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettin
         host.runStems = &earlier;
     }
     DocumentOutcome outcome;
+    if (settings.identify)
+        outcome.identity = IdentifyDocument(task.document.path, true);
     outcome.result = SaveDocAsPNG(host, task.document.path);
+    if (settings.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
+        outcome.stale = PagesFrom(task.stem, outcome.result.pageCount + 1);
+        if (!outcome.stale.isEmpty() && settings.replaceStale) {
+            QStringList kept;
+            for (const QString &page : std::as_const(outcome.stale))
+                if (!QFile::remove(page))
+                    kept << page;
+            host.kept.shownLines << QStringLiteral("%1: removed %2 image(s) of pages past its end, left by an older version.")
+                                        .arg(task.document.path).arg(outcome.stale.size() - kept.size());
+            outcome.stale = kept;
+        }
+        if (!outcome.stale.isEmpty())
+            host.kept.shownLines << QStringLiteral("%1: %2 image(s) of pages past its end, left by an older version, are "
+                                                   "still there: %3 (--replace-stale removes them).")
+                                        .arg(task.document.path)
+                                        .arg(outcome.stale.size())
+                                        .arg(outcome.stale.size() == 1 ? outcome.stale.front()
+                                                                       : outcome.stale.front() + QStringLiteral(" to ") + outcome.stale.back());
+    }
     outcome.shown = std::move(host.kept.shownLines);
     outcome.failures = std::move(host.kept.failures);
     outcome.seconds = clock.nsecsElapsed() / 1e9;

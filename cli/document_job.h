@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/document_identity.h"
 #include "cli/document_source.h"
 #include "convert/page_export.h"
 #include "convert/page_range.h"
@@ -19,6 +20,8 @@ struct ConversionSettings {
     PageRange pages;
     std::shared_ptr<word::WorkerPool> engines; // the run's engine workers
     std::function<void()> pageDone; // from the converting thread, after each page; may be empty
+    bool identify = false;     // the document's size, time and digest for the report
+    bool replaceStale = false; // remove the images of pages past the end left by an older version
 };
 
 struct DocumentTask {
@@ -32,6 +35,8 @@ struct DocumentOutcome {
     QStringList shown;    // what the conversion said, as it is printed
     QStringList failures; // the failure reports, without the request to send a screenshot
     double seconds = 0;
+    DocumentIdentity identity; // as it was when its conversion began
+    QStringList stale;         // images of pages past its end, left from an older version
     bool ok() const { return result.failuresReported == 0 && result.pagesWritten > 0; }
 };
 

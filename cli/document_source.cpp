@@ -67,6 +67,8 @@ DocumentSource::Pull DocumentSource::next(ListedDocument &out)
             m_folderGiven = given;
             m_folderPath = path;
             m_found = DocumentsInFolder(path, m_prompt, unnamed);
+            if (m_found.isEmpty())
+                m_withoutDocuments << given;
         }
         ReportUnnamedPaths(m_prompt, unnamed);
         m_leftOut += unnamed.size();

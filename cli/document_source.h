@@ -33,6 +33,8 @@ public:
     QString error() const { return m_reader.error(); }
     // Names of the list left out because they are not valid text.
     qint64 leftOut() const { return m_leftOut; }
+    // Folders of the list, as given, that held no document.
+    const QStringList &withoutDocuments() const { return m_withoutDocuments; }
 
 private:
     void take(const QString &given, const QString &path, ListedDocument &out);
@@ -50,6 +52,7 @@ private:
     qsizetype m_nextFound = 0;
     qint64 m_position = 0;
     qint64 m_leftOut = 0;
+    QStringList m_withoutDocuments;
 };
 
 } // namespace folivane

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folivane {
@@ -35,6 +37,12 @@ QByteArray ReportLine(const DocumentRecord &record)
         {"files", QJsonArray::fromStringList(record.files)},
         {"seconds", std::round(record.seconds * 1000.0) / 1000.0},
         {"failures", QJsonArray::fromStringList(record.failures)},
+        {"stale", QJsonArray::fromStringList(record.stale)},
+        {"range", record.range},
+        {"dpi", record.dpi},
+        {"size", record.size},
+        {"modified", record.modified},
+        {"sha256", record.sha256},
     };
     QByteArray line = "{";
     for (const auto &[name, value] : fields) {
@@ -66,6 +74,13 @@ std::optional<DocumentRecord> ParseReportLine(const QByteArray &line)
     record.seconds = object.value(QStringLiteral("seconds")).toDouble();
     for (const QJsonValue &failure : object.value(QStringLiteral("failures")).toArray())
         record.failures << failure.toString();
+    for (const QJsonValue &file : object.value(QStringLiteral("stale")).toArray())
+        record.stale << file.toString();
+    record.range = object.value(QStringLiteral("range")).toString();
+    record.dpi = object.value(QStringLiteral("dpi")).toInt();
+    record.size = object.value(QStringLiteral("size")).toInteger(-1);
+    record.modified = object.value(QStringLiteral("modified")).toString();
+    record.sha256 = object.value(QStringLiteral("sha256")).toString();
     return record;
 }
 
@@ -82,7 +97,8 @@ bool ReportWriter::open(const QString &file, bool append, QString *why)
         m_ownFd = false;
         return true;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // Emptied only once it is ours: the report of a run still going is not taken from it.
+    const int flags = O_CREAT | O_CLOEXEC | (append ? O_RDWR | O_APPEND : O_WRONLY);
     m_fd = ::open(QFile::encodeName(file).constData(), flags, 0666);
     if (m_fd < 0) {
         if (why)
@@ -90,6 +106,27 @@ bool ReportWriter::open(const QString &file, bool append, QString *why)
         return false;
     }
     m_ownFd = true;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        if (why)
+            *why = QStringLiteral("another run that is still going writes its report there");
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    struct stat st {};
+    if (!append && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(m_fd, 0) != 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // A line cut short stays a line of its own: the next record starts on a line of its own.
+    char last = '\n';
+    if (append && ::pread(m_fd, &last, 1, ::lseek(m_fd, 0, SEEK_END) - 1) == 1 && last != '\n'
+        && ::write(m_fd, "\n", 1) != 1) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,13 @@ struct DocumentRecord {
     QStringList files;     // "files": the page images written, absolute, in page order
     double seconds = 0;    // "seconds": the time the document took
     QStringList failures;  // "failures": the failure reports' texts, in order
+    QStringList stale;     // "stale": images of pages past the end, left from an older version
+    // What a resume compares: the same pages at the same resolution, of the same document.
+    QString range;         // "range": the pages asked for, as "1-3,7"; empty for every page
+    int dpi = 0;           // "dpi"
+    qint64 size = -1;      // "size": the document's bytes when it was converted
+    QString modified;      // "modified": its modification time then (UTC, ISO 8601, milliseconds)
+    QString sha256;        // "sha256": a digest of its contents then, in hex
 };
 
 // One object and its newline.
@@ -33,11 +40,11 @@ public:
     ReportWriter(const ReportWriter &) = delete;
     ReportWriter &operator=(const ReportWriter &) = delete;
 
-    // "-" is standard output. Append keeps what the file holds. False, with the reason in *why,
-    // when the file cannot be written.
+    // "-" is standard output. Append keeps what the file holds, and ends a last line that a
+    // full disk or a kill cut short. False, with the reason in *why, when the file cannot be written.
     bool open(const QString &file, bool append, QString *why);
     bool isOpen() const { return m_fd >= 0; }
-    // Writes the line at once; false, with the reason in *why, when it could not be written whole.
+    // Writes the line at once, in one write; false, with the reason in *why, when it could not be written whole.
     bool write(const DocumentRecord &record, QString *why);
 
 private:

@@ -1,6 +1,8 @@
 #include "cli/resume_list.h"
 
+#include "cli/document_identity.h"
 #include "cli/report.h"
+#include "convert/page_export.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,10 @@
 #include <algorithm>
 
 namespace folivane {
+
+namespace {
+const QByteArray kRecordStart = QByteArrayLiteral("{\"path\":");
+}
 
 bool ResumeList::read(const QString &file, QString *why)
 {
@@ -25,10 +31,21 @@ bool ResumeList::read(const QString &file, QString *why)
         const bool whole = line.endsWith('\n');
         if (line.trimmed().isEmpty())
             continue;
-        const std::optional<DocumentRecord> record = ParseReportLine(line);
+        std::optional<DocumentRecord> record = ParseReportLine(line);
+        if (!record && line.startsWith(kRecordStart)) {
+            // Begun as a report line and cut short: what it said is lost. A record that an older
+            // run added onto it starts where the text of a record cannot, at a second "{"path":".
+            ++m_cutLines;
+            const qsizetype next = line.indexOf(kRecordStart, 1);
+            record = next < 0 ? std::nullopt : ParseReportLine(line.mid(next));
+            if (!record)
+                continue;
+        }
         if (!record) {
-            if (!whole)
-                break;
+            if (!whole) {
+                ++m_cutLines;
+                continue;
+            }
             if (why)
                 *why = QStringLiteral("line %1 is not a line of a report made with --report").arg(number);
             return false;
@@ -36,7 +53,10 @@ bool ResumeList::read(const QString &file, QString *why)
         const PathDigest digest = PathDigest::Of(QDir::cleanPath(record->path));
         const bool complete = record->ok && !record->files.isEmpty()
             && std::all_of(record->files.begin(), record->files.end(), [](const QString &f) { return QFileInfo(f).isFile(); });
-        if (complete)
+        // A record of other work (another folder, pages or resolution) says nothing about this run's.
+        if (m_expected.checked && !sameWork(*record))
+            continue;
+        if (complete && (!m_expected.checked || SameDocument(record->path, {record->size, record->modified, record->sha256})))
             m_done.insert(digest);
         else
             m_done.erase(digest);
@@ -47,6 +67,15 @@ bool ResumeList::read(const QString &file, QString *why)
         return false;
     }
     return true;
+}
+
+bool ResumeList::sameWork(const DocumentRecord &record) const
+{
+    if (record.dpi != m_expected.dpi || record.range != m_expected.range)
+        return false;
+    const QString stem = QDir::cleanPath(OutputStem(record.path, !m_expected.beside, m_expected.beside, m_expected.outputFolder))
+        + QStringLiteral("_");
+    return std::all_of(record.files.begin(), record.files.end(), [&](const QString &f) { return f.startsWith(stem); });
 }
 
 bool ResumeList::done(const QString &key) const { return m_done.count(PathDigest::Of(key)) > 0; }

@@ -4,6 +4,7 @@
 #include "common/error_report.h"
 #include "common/events.h"
 #include "common/paths.h"
+#include "convert/output_folder.h"
 #include "convert/page_export.h"
 #include "convert/run_stems.h"
 #include "convert/word.h"
@@ -94,6 +95,16 @@ void BatchRun::PushButton2_Click()
                 m_host.setDocumentStretch(100.0 * i / bound, 100.0 * (i + 1) / bound);
                 m_host.setProgressValue(100.0 * i / bound);
             });
+            // The run's one output folder gone or read-only: one report for the run, not one per document.
+            QString unwritable;
+            proc.step(125, [&] {
+                unwritable = m_host.option2Selected() ? QString() : OutputFolderProblem(m_host.outputFolderText());
+                if (!unwritable.isEmpty())
+                    throw Failure(QStringLiteral("Cannot write the page images into %1: %2. The run stops; %3 of %4 document(s) were not converted.")
+                                      .arg(m_host.outputFolderText(), unwritable).arg(bound - i).arg(bound));
+            });
+            if (!unwritable.isEmpty())
+                break;
             proc.step(126, [&] { currentPath = entries.at(i); });
             proc.step(128, [&] { m_host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(currentPath)); });
             proc.step(130, [&] { ProcessPendingEvents(); });

@@ -4,6 +4,7 @@
 #include "common/events.h"
 #include "common/paths.h"
 #include "convert/clipboard.h"
+#include "convert/output_folder.h"
 #include "convert/png_writer.h"
 #include "convert/run_stems.h"
 #include "convert/word.h"
@@ -100,6 +101,24 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 
     proc.step(124, [&] { pageStep = 1; });
     proc.step(125, [&] { wanted = host.wantedPages(); });
+    // Found before the document is opened: drawing pages that cannot be kept only costs time.
+    bool writable = true;
+    proc.step(127, [&] {
+        QString folder = FolderOf(stem);
+        if (folder.size() > 1)
+            folder.chop(1); // its trailing "/"
+        const QString problem = folder.isEmpty() ? QString() : OutputFolderProblem(folder);
+        writable = problem.isEmpty();
+        if (!writable)
+            throw Failure(QStringLiteral("Cannot write the page images of %1 into %2: %3.").arg(FileNameOf(documentPath), folder, problem));
+    });
+    if (!writable) {
+        word::DocumentWillNotBeOpened(documentPath, host.enginePool);
+        host.documentFinished(documentPath, 0, proc.failures());
+        ExportResult refused;
+        refused.failuresReported = proc.failures();
+        return refused;
+    }
     proc.step(126, [&] { app = word::CreateApplication(host.enginePool); });
     proc.step(128, [&] { Need(app).Documents().Open(documentPath); });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
@@ -108,7 +127,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     proc.step(136, [&] { savedPageFit = static_cast<qint16>(Need(app).ActiveWindow().ActivePane().View().Zoom().PageFit()); });
     proc.step(138, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(word::wdPageFitBestFit); });
 
-    while (proc.test(140, [&] { return !lastPass; })) {
+    // The first page that cannot be written ends the document: the rest could not be either.
+    while (!writer.failed() && proc.test(140, [&] { return !lastPass; })) {
         proc.step(142, [&] { host.setPointer(PointerCode::Hourglass); });
         proc.step(144, [&] { ++pageIndex; });
 

@@ -108,6 +108,9 @@ void WritePng(const QImage &picture, const QString &finalPath, unsigned fileMode
     errno = 0;
     if (std::fflush(out) != 0 && problem.isEmpty())
         problem = ErrnoText(errno);
+    // On disk before it takes the final name: after a power cut that name holds the old page or the new.
+    if (problem.isEmpty() && ::fdatasync(fd) != 0)
+        problem = ErrnoText(errno);
     if (std::ferror(out) && problem.isEmpty())
         problem = ErrnoText(errno ? errno : EIO);
     if (std::fclose(out) != 0 && problem.isEmpty())
@@ -147,6 +150,21 @@ QThreadPool &EncoderThreads()
 }
 
 std::atomic<int> g_writers{0};
+
+// The folders' entries of the new names on disk too, once per folder and document.
+void SyncFolders(const QList<std::pair<qint64, QString>> &files)
+{
+    QSet<QString> folders;
+    for (const auto &file : files)
+        folders.insert(QFileInfo(file.second).absolutePath());
+    for (const QString &folder : std::as_const(folders)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
 
 } // namespace
 
@@ -197,6 +215,13 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
 
     EncoderThreads().start([this, picture = std::move(picture), finalPath, sequence] {
         QString problem;
+        // One cause, one failure: after the first page that could not be written, no other is tried.
+        if (m_stopped.load()) {
+            QMutexLocker done(&m_mutex);
+            --m_pending;
+            m_done.wakeAll();
+            return;
+        }
         try {
             const StageTimer encoding(Stage::Encode);
             WritePng(picture, finalPath, m_fileMode);
@@ -210,8 +235,9 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
         if (problem.isEmpty()) {
             ++m_written;
             m_writtenFiles.push_back({sequence, finalPath});
-        } else
+        } else if (!m_stopped.exchange(true)) {
             m_failed.push_back({sequence, {finalPath, problem}});
+        }
         m_done.wakeAll();
     });
 }
@@ -223,6 +249,7 @@ QList<PageWriter::Failed> PageWriter::finish()
         waitForPending(true);
     }
     QMutexLocker lock(&m_mutex);
+    SyncFolders(m_writtenFiles);
     std::sort(m_failed.begin(), m_failed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<Failed> out;
     for (auto &entry : m_failed)

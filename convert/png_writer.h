@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <atomic>
+
 namespace folivane {
 
 // Encodes a page picture as an 8-bit RGB PNG (zlib level 6, automatic row filters, no
@@ -41,8 +43,11 @@ public:
 
     // Queues a page; waits (keeping the window alive) while too many are pending.
     void submit(QImage picture, const QString &finalPath);
-    // Waits for every queued page; returns the ones that could not be written, in order queued.
+    // Waits for every queued page and puts their folders' new entries on disk. Returns the page
+    // that could not be written, if any: after the first failure no page is written any more.
     QList<Failed> finish();
+    // A page could not be written: the pages after it will not be either.
+    bool failed() const { return m_stopped.load(); }
     int written() const;
     // The pages on disk, in the order queued.
     QStringList writtenFiles() const;
@@ -51,6 +56,7 @@ private:
     void waitForPending(bool keepWindowAlive);
 
     unsigned m_fileMode; // read here, on the caller's thread, before any page is written
+    std::atomic<bool> m_stopped{false};
     mutable QMutex m_mutex;
     QWaitCondition m_done;
     int m_pending = 0;

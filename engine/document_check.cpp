@@ -38,12 +38,13 @@ void CheckFile(const std::string &path)
     }
     if (S_ISDIR(st.st_mode))
         Fail("The path names a folder, not a document.");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Before it is opened: opening a pipe waits for a writer, a device may do anything.
+    if (!S_ISREG(st.st_mode))
+        Fail("The path does not name a document but a pipe, device or socket: it is not an ordinary file.");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         Fail(std::string("The file cannot be read (") + std::strerror(errno) + ").");
     ::close(fd);
-    if (!S_ISREG(st.st_mode))
-        Fail("The path does not name an ordinary file.");
     if (st.st_size == 0)
         Fail("The file is empty (0 bytes), so it is not a document.");
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -173,9 +174,24 @@ void DocumentEngine::open(const std::string &given)
         m_choice = {false, "tiles: the engine's UNO module is missing"}; // it makes the print
     // A document drawn from its print needs no view: it is loaded the way LibreOffice loads one to
     // print it, and LibreOfficeKit does not load it. Where that fails, LibreOfficeKit's load says why.
-    if (m_choice.print && m_bridge && m_bridge->openHidden(FileUrl(path), ReadDocumentBytes(path))) {
+    // It throws only when LibreOffice reported the document damaged: then no route may draw it.
+    const std::string bytes = ReadDocumentBytes(path);
+    const auto openHidden = [&] {
+        try {
+            return m_bridge->openHidden(FileUrl(path), bytes);
+        } catch (const std::runtime_error &e) {
+            Fail(e.what());
+        }
+    };
+    if (m_choice.print && m_bridge && openHidden()) {
         m_hiddenOpen = true;
         return;
+    }
+    // LibreOfficeKit's load keeps quiet about a damaged text and shows what it could read: a
+    // document drawn by tiles is loaded that way first, only to hear LibreOffice's verdict.
+    if (!m_choice.print && m_bridge) {
+        openHidden();
+        m_bridge->detach();
     }
 
     m_passwordRequested = false;

@@ -2,6 +2,7 @@
 
 #include "engine/uno_bridge.h"
 
+#include "engine/load_errors.h"
 #include "engine/office_symbol.h"
 #include "engine/uno_detect.h"
 #include "engine/uno_paragraphs.h"
@@ -77,6 +78,9 @@ public:
             m_hidden = std::make_unique<HiddenDocument>(m_context, fileUrl, m_source.arguments(m_context));
             m_hiddenLaidOut = false;
             bind(m_hidden->document(), false);
+        } catch (const LoadRefused &) {
+            detach();
+            throw; // no other route may make pages of what LibreOffice could not read
         } catch (const std::runtime_error &) {
             detach();
             return false;

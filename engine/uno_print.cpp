@@ -1,5 +1,6 @@
 #include "engine/uno_print.h"
 
+#include "engine/load_errors.h"
 #include "engine/uno_source.h"
 #include "engine/uno_text.h"
 
@@ -7,6 +8,8 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+
+#include <rtl/ref.hxx>
 
 #include <stdexcept>
 
@@ -21,15 +24,20 @@ namespace folivane::engine {
 HiddenDocument::HiddenDocument(const Reference<css::uno::XComponentContext> &context, const std::string &fileUrl,
                                const Sequence<css::beans::PropertyValue> &source)
 {
+    const rtl::Reference<LoadInteraction> interaction(new LoadInteraction);
     try {
         Reference<css::frame::XComponentLoader> loader(css::frame::Desktop::create(context), UNO_QUERY_THROW);
-        Sequence<css::beans::PropertyValue> args(1);
+        Sequence<css::beans::PropertyValue> args(2);
         args.getArray()[0].Name = "Hidden";
         args.getArray()[0].Value <<= true;
+        args.getArray()[1].Name = "InteractionHandler";
+        args.getArray()[1].Value <<= Reference<css::task::XInteractionHandler>(interaction.get());
         m_component = loader->loadComponentFromURL(U(fileUrl), "_blank", 0, Joined(args, source));
     } catch (const css::uno::Exception &e) {
+        refuseLostContent(*interaction, context, fileUrl);
         throw std::runtime_error("LibreOffice could not open the document to print it (" + Utf8(e.Message) + ").");
     }
+    refuseLostContent(*interaction, context, fileUrl);
     m_document.set(m_component, UNO_QUERY);
     if (!m_document.is()) {
         close();
@@ -38,6 +46,21 @@ HiddenDocument::HiddenDocument(const Reference<css::uno::XComponentContext> &con
 }
 
 HiddenDocument::~HiddenDocument() { close(); }
+
+void HiddenDocument::refuseLostContent(const LoadInteraction &interaction, const Reference<css::uno::XComponentContext> &context,
+                                       const std::string &fileUrl)
+{
+    std::string problem = interaction.problem();
+    if (problem.empty() && interaction.brokenPackage()) {
+        const std::string part = DamagedPackagePart(context, fileUrl);
+        if (!part.empty())
+            problem = "its part " + part + " cannot be read back from the zip package";
+    }
+    if (problem.empty())
+        return;
+    close();
+    throw LoadRefused(RefusedLoadText(problem));
+}
 
 void HiddenDocument::close()
 {

@@ -12,6 +12,8 @@
 
 namespace folivane::engine {
 
+class LoadInteraction;
+
 // A document loaded the way LibreOffice loads one to print or convert it: without a view on
 // screen, so that it is laid out once, from its start, when first printed. LibreOfficeKit's view
 // lays a document out while it loads, and that layout can differ from the print's: a paragraph
@@ -19,7 +21,8 @@ namespace folivane::engine {
 // Closed when this goes.
 class HiddenDocument {
 public:
-    // Throws when the file does not open this way as a text document.
+    // Throws when the file does not open this way as a text document; LoadRefused when LibreOffice
+    // reports that it could not read all of it.
     // source: more load arguments, such as the stream to read instead of the file.
     HiddenDocument(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
                    const std::string &fileUrl,
@@ -32,6 +35,9 @@ public:
 
 private:
     void close();
+    void refuseLostContent(const LoadInteraction &interaction,
+                           const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
+                           const std::string &fileUrl);
 
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> m_component;
     com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> m_document;

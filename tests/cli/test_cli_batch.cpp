@@ -105,7 +105,7 @@ QList<QJsonObject> Comparable(const QList<QJsonObject> &objects, const QString &
     return out;
 }
 
-// The shards' hash as documented: FNV-1a, 64 bits, of the absolute path's bytes.
+// The shards' hash as documented: FNV-1a, 64 bits, of the output name's bytes.
 quint64 Fnv1a64(const QByteArray &bytes)
 {
     quint64 hash = 14695981039346656037ULL;
@@ -421,11 +421,14 @@ private slots:
         const QByteArray shard1 = Bytes(dir.filePath(QStringLiteral("report-1.jsonl")));
         const QByteArray shard2 = Bytes(dir.filePath(QStringLiteral("report-2.jsonl")));
         const QList<QJsonObject> joined = ReportObjects(shard1 + shard2);
-        // Each shard took the documents the documented hash gives it.
+        // Each shard took the documents the documented hash of their output name gives it.
+        const auto outputName = [&](const QString &path) {
+            return QFile::encodeName(dir.filePath(QStringLiteral("out/")) + QFileInfo(path).completeBaseName());
+        };
         for (const QString &path : Field(ReportObjects(shard1), "path"))
-            QVERIFY2(Fnv1a64(QFile::encodeName(path)) % 2 == 0, qPrintable(path));
+            QVERIFY2(Fnv1a64(outputName(path)) % 2 == 0, qPrintable(path));
         for (const QString &path : Field(ReportObjects(shard2), "path"))
-            QVERIFY2(Fnv1a64(QFile::encodeName(path)) % 2 == 1, qPrintable(path));
+            QVERIFY2(Fnv1a64(outputName(path)) % 2 == 1, qPrintable(path));
         QStringList converted = Field(joined, "path");
         converted.sort();
         documents.sort();

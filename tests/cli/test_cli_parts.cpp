@@ -28,6 +28,12 @@ QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
     return path;
 }
 
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QList<QByteArray> ReadAll(const QString &file, bool nullSeparated)
 {
     RecordReader reader;
@@ -201,6 +207,32 @@ private slots:
         QVERIFY(!broken.read(Write(dir, QStringLiteral("broken.jsonl"), line(QStringLiteral("/d/a.doc"), true, {kept}) + "not json\n" + line(QStringLiteral("/d/b.doc"), true, {kept})), &why));
         QVERIFY2(why.contains(QStringLiteral("line 2")), qPrintable(why));
         QVERIFY(!broken.read(dir.filePath(QStringLiteral("missing.jsonl")), &why));
+    }
+
+    // A full disk cut a line in the middle and a later run added to the report: the cut line is
+    // skipped, with a warning, wherever it is, and a writer adding to the report ends it first.
+    void reportCutByAFullDisk()
+    {
+        QTemporaryDir dir;
+        const QString kept = Write(dir, QStringLiteral("kept_1.png"), "png");
+        DocumentRecord a, b;
+        a.path = QStringLiteral("/d/a.doc");
+        b.path = QStringLiteral("/d/b.doc");
+        a.ok = b.ok = true;
+        a.files = b.files = {kept};
+        const QByteArray cut = ReportLine(a).left(25);
+        const QString file = Write(dir, QStringLiteral("report.jsonl"), cut + ReportLine(b));
+        ResumeList resume;
+        QString why;
+        QVERIFY2(resume.read(file, &why), qPrintable(why));
+        QVERIFY(resume.done(QStringLiteral("/d/b.doc")));
+        QCOMPARE(resume.cutLines(), 1);
+
+        const QString ending = Write(dir, QStringLiteral("ending.jsonl"), ReportLine(a) + cut);
+        ReportWriter writer;
+        QVERIFY(writer.open(ending, true, &why));
+        QVERIFY(writer.write(b, &why));
+        QCOMPARE(QList<QByteArray>(Bytes(ending).split('\n')), (QList<QByteArray>{ReportLine(a).chopped(1), cut, ReportLine(b).chopped(1), ""}));
     }
 
     // What each document may do with its output name, as the list is gone through in order.

@@ -94,6 +94,23 @@ private slots:
         QVERIFY(!run.RunInProgress());
     }
 
+    // Nobody can create files in /proc: one report for the run, before any document is opened.
+    void unwritableOutputFolderIsReportedOncePerRun()
+    {
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/a.docx"), QStringLiteral("/no/such/b.docx"), QStringLiteral("/no/such/c.docx")};
+        host.folder = QStringLiteral("/proc");
+        struct NoGuard : BatchRun {
+            using BatchRun::BatchRun;
+            bool WordOpenCancels() override { return false; }
+        } run(host);
+        run.PushButton2_Click();
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write the page images into /proc")), qPrintable(reports[0]));
+        QVERIFY(!run.RunInProgress());
+    }
+
     void guardAsksOnlyWhenTheWordProcessorRuns()
     {
         if (IsWordRunning())

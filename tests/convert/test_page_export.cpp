@@ -292,6 +292,28 @@ private slots:
         QCOMPARE(next.scripted.errorReports(), QStringList());
     }
 
+    // The output folder goes while a document converts: one report, and no page after it is drawn.
+    void firstWriteFailureEndsTheDocument()
+    {
+        QTemporaryDir dir;
+        FakeRunHost host;
+        host.folder = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(host.folder);
+        int drawnAfter = 0;
+        host.onCaption = [&](const QString &caption) {
+            if (caption.contains(QStringLiteral("(Page 1 of")))
+                QDir(host.folder).removeRecursively();
+            else if (caption.contains(QStringLiteral("(Page ")) && !QFileInfo::exists(host.folder))
+                ++drawnAfter;
+        };
+        const ExportResult result = SaveDocAsPNG(host, FixtureDocument(QStringLiteral("many-pages.odt")));
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write")), qPrintable(reports[0]));
+        QVERIFY2(drawnAfter < 5, qPrintable(QString::number(drawnAfter)));
+        QVERIFY(result.pagesWritten <= 1);
+    }
+
     void unwritableOutputIsReportedWithTheConversionStep()
     {
         QTemporaryDir dir;
@@ -301,7 +323,7 @@ private slots:
         const QStringList reports = host.scripted.errorReports();
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("Cannot write")), qPrintable(reports[0]));
-        QVERIFY(reports[0].contains(QStringLiteral("at line 206")));
+        QVERIFY(reports[0].contains(QStringLiteral("at line 127"))); // found before the document is opened
         QCOMPARE(result.pagesWritten, 0);
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }

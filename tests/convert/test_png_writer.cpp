@@ -28,6 +28,36 @@ extern "C" mode_t umask(mode_t mask)
     return previous;
 }
 
+// Counts what is flushed to disk: page files still under their temporary name, and folders.
+std::atomic<int> g_syncedTemporaryPages{0};
+std::atomic<int> g_syncedFolders{0};
+
+namespace {
+bool NamedTemporary(int fd)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof target - 1);
+    return n > 0 && QByteArray(target, static_cast<int>(n)).contains("/.fv-");
+}
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    if (NamedTemporary(fd))
+        ++g_syncedTemporaryPages;
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
+extern "C" int fsync(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        ++g_syncedFolders;
+    else if (NamedTemporary(fd))
+        ++g_syncedTemporaryPages;
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
 namespace {
 
 QImage Page(int w, int h)
@@ -216,7 +246,25 @@ private slots:
         }
     }
 
-    void pageWriterWritesAllAndReportsFailuresInOrder()
+    // A power cut leaves the old page or the new under the final name: the data is on disk before
+    // the rename, and the folder's entries at the end of the document.
+    void pagesReachTheDiskBeforeTheirNames()
+    {
+        QTemporaryDir dir;
+        const int pagesBefore = g_syncedTemporaryPages.load();
+        const int foldersBefore = g_syncedFolders.load();
+        WritePngAtomically(Page(20, 20), dir.filePath(QStringLiteral("A_1.png")));
+        QCOMPARE(g_syncedTemporaryPages.load(), pagesBefore + 1);
+        PageWriter writer;
+        for (int n = 1; n <= 3; ++n)
+            writer.submit(Page(20, 20), dir.filePath(QStringLiteral("B_%1.png").arg(n)));
+        QVERIFY(writer.finish().isEmpty());
+        QCOMPARE(g_syncedTemporaryPages.load(), pagesBefore + 4);
+        QCOMPARE(g_syncedFolders.load(), foldersBefore + 1);
+    }
+
+    // One cause, one failure: after the first page that cannot be written, no other is tried.
+    void pageWriterWritesAllAndStopsAtTheFirstFailure()
     {
         QTemporaryDir dir;
         PageWriter writer;
@@ -224,11 +272,13 @@ private slots:
             writer.submit(Page(200, 150), dir.filePath(QStringLiteral("S_%1.png").arg(n)));
         writer.submit(Page(20, 20), dir.filePath(QStringLiteral("missing/S_13.png")));
         writer.submit(Page(20, 20), dir.filePath(QStringLiteral("missing/S_14.png")));
+        QTest::qWait(200);
+        writer.submit(Page(20, 20), dir.filePath(QStringLiteral("S_15.png")));
         const auto failed = writer.finish();
         QCOMPARE(writer.written(), 12);
-        QCOMPARE(failed.size(), 2);
+        QCOMPARE(failed.size(), 1);
         QVERIFY(failed[0].path.endsWith(QStringLiteral("S_13.png")));
-        QVERIFY(failed[1].path.endsWith(QStringLiteral("S_14.png")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("S_15.png"))));
         for (int n = 1; n <= 12; ++n)
             QVERIFY(!QImage(dir.filePath(QStringLiteral("S_%1.png").arg(n))).isNull());
     }

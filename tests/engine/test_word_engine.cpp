@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -310,6 +311,14 @@ private slots:
         QTest::newRow("password-protected .doc") << BadInput(QStringLiteral("password.doc")) << QStringLiteral("The document is password-protected.");
         QTest::newRow("missing") << QStringLiteral("/nonexistent/folder/report.doc") << QStringLiteral("does not exist");
         QTest::newRow("a folder named like a document") << BadInput(QStringLiteral("folder.docx")) << QStringLiteral("folder");
+        // The package opens, its text does not: LibreOffice says why, and no blank page is made.
+        QTest::newRow("damaged text in a .docx") << BadInput(QStringLiteral("damaged-text.docx")) << QStringLiteral("LibreOffice could not read");
+        QTest::newRow("damaged text in an .odt") << BadInput(QStringLiteral("damaged-text.odt")) << QStringLiteral("LibreOffice could not read");
+        // Opening a pipe would wait for a writer, up to the step limit.
+        static QTemporaryDir pipes;
+        const QString fifo = pipes.filePath(QStringLiteral("pipe.docx"));
+        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        QTest::newRow("a pipe named like a document") << fifo << QStringLiteral("not an ordinary file");
     }
     void badInputsFailTheOpen()
     {
