@@ -170,7 +170,12 @@ void Form1::buildControls()
 void Form1::centreOnScreen()
 {
     if (QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        placeOnScreen(s->availableGeometry());
+}
+
+void Form1::placeOnScreen(const QRect &available)
+{
+    move(available.center() - QPoint(width() / 2, height() / 2));
 }
 
 void Form1::AddCommandLineFiles(const QStringList &arguments)

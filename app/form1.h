@@ -51,6 +51,8 @@ public:
     void Form_Load();
     // Places the window in the middle of its screen.
     void centreOnScreen();
+    // Places the window in the middle of the given part of a screen.
+    void placeOnScreen(const QRect &available);
     // Files and folders named on the command line (the desktop's "Open with"), added to the
     // list as a drop of them adds them. Relative paths are taken from the current folder.
     void AddCommandLineFiles(const QStringList &arguments);

@@ -34,6 +34,11 @@ public:
         (void)path, (void)pagesWritten, (void)failuresReported;
     }
 
+    // Asked by the page export before each page: true ends the document after the page in hand.
+    virtual bool stopRequested() { return false; }
+    // Told when a run starts converting and when it has ended, for the window's start button.
+    virtual void runningChanged(bool running) { (void)running; }
+
     // Set by the batch run for its duration; null when a document is exported on its own.
     RunStems *runStems = nullptr;
     // The batch run gives each document its stretch of the bar; the page export reports its
