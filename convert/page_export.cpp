@@ -107,7 +107,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     proc.step(136, [&] { savedPageFit = static_cast<qint16>(Need(app).ActiveWindow().ActivePane().View().Zoom().PageFit()); });
     proc.step(138, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(word::wdPageFitBestFit); });
 
-    while (proc.test(140, [&] { return !lastPass; })) {
+    // A stop asked for during a run ends the document after the page in hand.
+    while (proc.test(140, [&] { return !lastPass && !host.stopRequested(); })) {
         proc.step(142, [&] { host.setPointer(PointerCode::Hourglass); });
         proc.step(144, [&] { ++pageIndex; });
 

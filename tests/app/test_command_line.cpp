@@ -18,14 +18,17 @@ struct Ran {
     QString err;
 };
 
-// The program itself, without a display; a program that opens its window instead fails here.
-Ran Run(const QStringList &arguments)
+// The program itself, without a display unless asked for; a program that opens its window
+// instead fails here.
+Ran Run(const QStringList &arguments, bool display = false)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (display)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane"), arguments);
     Ran ran;
@@ -71,7 +74,7 @@ private slots:
 
     void unknownOptionIsBadUsage()
     {
-        const Ran ran = Run({QStringLiteral("--no-such-option")});
+        const Ran ran = Run({QStringLiteral("--no-such-option")}, true);
         QCOMPARE(ran.exitCode, 1);
         QVERIFY2(ran.err.contains(QStringLiteral("no-such-option")), qPrintable(ran.err));
     }

@@ -204,8 +204,8 @@ private slots:
     void anUnseenEntryIsShownBeforeItIsRemoved_data()
     {
         QTest::addColumn<QString>("how");
+        // A double-click removes only a shown entry under the pointer, so only the key is left here.
         QTest::newRow("Delete") << "delete";
-        QTest::newRow("double-click beside the entries") << "double-click";
     }
     void anUnseenEntryIsShownBeforeItIsRemoved()
     {
