@@ -51,7 +51,12 @@ void Record(RunOutcome &outcome, const QString &path, const ExportResult &result
 
 bool BatchRun::WordOpenCancels()
 {
-    return folivane::WordOpenCancels(m_host.prompt());
+    // The user's own office is never touched: once they chose to go on, this program does not
+    // ask again.
+    if (m_goOnWithOfficeOpen || !IsWordRunning())
+        return false;
+    m_goOnWithOfficeOpen = !folivane::WordOpenCancels(m_host.prompt());
+    return !m_goOnWithOfficeOpen;
 }
 
 void BatchRun::requestStop()

@@ -26,8 +26,8 @@ public:
     // The document being converted; empty between documents and outside a run.
     QString currentDocument() const;
 
-    // Asks before a run when another instance of the word processor is running; true: do not run.
-    // The command line answers for itself (see cli/).
+    // Asks before a run when another instance of the word processor is running, until the user
+    // once chose to go on; true: do not run. The command line answers for itself (see cli/).
     virtual bool WordOpenCancels();
     virtual ~BatchRun() = default;
 
@@ -37,6 +37,7 @@ protected:
 private:
     bool m_runInProgress = false;
     RunSession *m_session = nullptr;
+    bool m_goOnWithOfficeOpen = false;
 };
 
 } // namespace folivane
