@@ -96,10 +96,8 @@ private slots:
         FormFixture f;
         Form1 &form = f.create();
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
-        // The design's size unless the fonts need more; resizable (the arrangement is checked by
-        // test_window_layout).
-        QVERIFY(form.width() >= 536 && form.height() >= 446);
-        QVERIFY(form.minimumSize() != form.maximumSize());
+        // The design's size unless the fonts need more; resizable (arrangement: test_window_layout).
+        QVERIFY(form.width() >= 536 && form.height() >= 446 && form.minimumSize() != form.maximumSize());
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
