@@ -3,6 +3,7 @@
 #include "app/caption_progress_bar.h"
 #include "app/is_installed.h"
 #include "app/sample_files.h"
+#include "common/app_title.h"
 #include "common/error_report.h"
 #include "common/paths.h"
 #include "common/prompt.h"
@@ -16,6 +17,7 @@
 #include "filelist/file_list_view.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,28 +28,10 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace folivane {
-
-namespace {
-
-// The window was laid out in twips; 15 twips make one pixel at 96 dots per inch.
-QRect Twips(int left, int top, int width, int height)
-{
-    auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-QFont Arial(qreal points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
 
 Form1Environment DefaultEnvironment(Prompt &prompt, SettingsStore &settings)
 {
@@ -68,95 +52,24 @@ Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m
     setObjectName(QStringLiteral("Form1"));
     enginePool = word::CreateWorkerPool(); // the window's engine workers, warm between runs
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(536, 446);
-    setFont(Arial(9));
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setMouseTracking(true);
     buildControls();
+    connectControls();
     m_batchRun = m_env.makeBatchRun ? m_env.makeBatchRun(*this) : std::make_unique<BatchRun>(*this);
+    // The design's size when the fonts allow it, larger when they need more.
+    resize(sizeHint().expandedTo(QSize(536, 446)));
 }
 
 Form1::~Form1() = default;
 
-void Form1::buildControls()
+void Form1::connectControls()
 {
-    auto button = [this](QWidget *parent, const char *name, const QString &caption, QRect geometry) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(geometry);
-        b->setFont(Arial(11.25));
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::Button, Qt::white);
-        b->setPalette(pal);
-        b->setMouseTracking(true);
-        b->setAttribute(Qt::WA_NoMousePropagation);
-        b->installEventFilter(this);
-        return b;
-    };
-
-    m_list = new FileListView(this);
-    m_list->setGeometry(Twips(120, 120, 7800, 2535));
-    m_list->setWindowPointer(this);
-    m_list->setPrompt(m_env.prompt);
-
-    m_pushButton1 = button(this, "PushButton1", QStringLiteral("Add Word File(s)"), Twips(120, 2750, 3840, 405));
-    m_pushButton4 = button(this, "PushButton4", QStringLiteral("Add All Word Files In Folder"), Twips(4080, 2750, 3840, 405));
-    m_pushButton3 = button(this, "PushButton3", QStringLiteral("Clear List"), Twips(120, 3260, 3840, 405));
-    m_pushButton5 = button(this, "PushButton5", QStringLiteral("Load Sample/Example Files"), Twips(4080, 3260, 3840, 405));
-
-    m_frame1 = new QGroupBox(QStringLiteral("Save Option"), this);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(Twips(120, 3720, 7800, 1815));
-
-    m_option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), m_frame1);
-    m_option1->setObjectName(QStringLiteral("Option1"));
-    m_option1->setGeometry(Twips(240, 300, 3615, 255));
-    m_option1->setChecked(true);
-
-    m_frame3 = new QGroupBox(m_frame1);
-    m_frame3->setObjectName(QStringLiteral("Frame3"));
-    m_frame3->setGeometry(Twips(480, 510, 6840, 810));
-
-    m_text1 = new QLineEdit(m_frame3);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(Twips(240, 300, 5670, 345));
-
-    m_pushButton6 = button(m_frame3, "PushButton6", QStringLiteral("..."), Twips(6000, 300, 600, 345));
-
-    m_option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), m_frame1);
-    m_option2->setObjectName(QStringLiteral("Option2"));
-    m_option2->setGeometry(Twips(240, 1410, 3615, 255));
-
-    m_pushButton2 = button(this, "PushButton2", QStringLiteral("Start Saving As PNG"), Twips(120, 5650, 7800, 405));
-
-    m_progressBar = new CaptionProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar->setGeometry(Twips(120, 6170, 7800, 405));
-    m_progressBar->setCaption(QStringLiteral("Progress Bar"));
-
-    // The drawing surface lies below the client area and is never seen.
-    m_creator = new QLabel(this);
-    m_creator->setObjectName(QStringLiteral("Creator"));
-    m_creator->setGeometry(Twips(120, 7650, 615, 465));
-    m_creator->hide();
-
-    // Over these the pointer keeps whatever it last was: their moves must not reach the frames.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_option1, m_option2, m_text1, m_progressBar})
-        w->setAttribute(Qt::WA_NoMousePropagation);
-    for (QGroupBox *frame : {m_frame1, m_frame3}) {
-        frame->setMouseTracking(true);
-        frame->installEventFilter(this);
-    }
-
-    QWidget *order[] = {m_list, m_pushButton1, m_pushButton4, m_pushButton2, m_pushButton3, m_pushButton5,
-                        m_text1, m_pushButton6, m_option1, m_option2};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
     connect(m_option1, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_option2, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
@@ -166,20 +79,55 @@ void Form1::buildControls()
             [this] { PushButton4_Click(*m_env.prompt, *m_env.settings, *this, *m_list); });
     connect(m_pushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
     connect(m_pushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
-    connect(m_pushButton2, &QPushButton::clicked, this, [this] { m_batchRun->PushButton2_Click(); });
+    connect(m_pushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+}
+
+void Form1::PushButton2_Click()
+{
+    if (!m_batchRun->Converting()) {
+        m_batchRun->PushButton2_Click();
+        return;
+    }
+    m_batchRun->requestStop();
+    m_pushButton2->setText(QStringLiteral("Stopping..."));
+}
+
+void Form1::runningChanged(bool running)
+{
+    m_pushButton2->setText(running ? QStringLiteral("Stop") : kStartCaption);
 }
 
 void Form1::centreOnScreen()
 {
     if (QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        placeOnScreen(s->availableGeometry());
+}
+
+void Form1::placeOnScreen(const QRect &available)
+{
+    // The title bar and frame the window system adds must fit too.
+    const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
+    const QSize room = available.size() - frame;
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+    QRect placed(QPoint(0, 0), size() + frame);
+    placed.moveCenter(available.center());
+    placed.moveTop(std::max(placed.top(), available.top()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    move(placed.topLeft());
 }
 
 void Form1::AddCommandLineFiles(const QStringList &arguments)
 {
     QStringList paths;
-    for (const QString &argument : arguments)
-        paths << QFileInfo(argument).absoluteFilePath();
+    QStringList missing;
+    for (const QString &argument : arguments) {
+        const QString path = QFileInfo(argument).absoluteFilePath();
+        (FileExists(path) ? paths : missing) << path;
+    }
+    if (!missing.isEmpty())
+        m_env.prompt->message(QStringLiteral("These files or folders do not exist and were not added:\r\r")
+                                  + missing.join(u'\r'),
+                              ApplicationTitle(), Prompt::Icon::Warning);
     DropPaths(paths, *m_env.prompt, [this](const QString &path) { m_list->addEntry(path); });
 }
 
@@ -187,7 +135,7 @@ int Form1::entryCount() { return m_list->count(); }
 QString Form1::entryText(int position) { return m_list->entryText(position); }
 bool Form1::option1Selected() { return m_option1->isChecked(); }
 bool Form1::option2Selected() { return m_option2->isChecked(); }
-QString Form1::outputFolderText() { return m_text1->text(); }
+QString Form1::outputFolderText() { return ExpandHome(m_text1->text()); }
 
 void Form1::setProgressValue(double percent)
 {
@@ -229,6 +177,15 @@ void Form1::BackgroundHover()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        // Enter presses a focused button, as Space does.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter) && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseMove) {
         if (watched == m_frame1 || watched == m_frame3)
             BackgroundHover();
@@ -246,7 +203,17 @@ void Form1::mouseMoveEvent(QMouseEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // Closing ends the program at once, even in the middle of a run; nothing is asked or saved.
+    // Closing ends the program at once; in the middle of a run only when the user says so.
+    const QString document = m_batchRun->currentDocument();
+    if (m_batchRun->Converting()
+        && !m_env.prompt->askYesNo(
+            QStringLiteral("Folivane is converting %1. Close anyway?\r\n\r\n%1 will be left unfinished, with the "
+                           "pages written so far, and the documents after it will not be converted.")
+                .arg(document.isEmpty() ? QStringLiteral("the list") : FileNameOf(document)),
+            ApplicationTitle())) {
+        event->ignore();
+        return;
+    }
     event->accept();
     m_env.endProgram(0);
 }

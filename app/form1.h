@@ -51,12 +51,19 @@ public:
     void Form_Load();
     // Places the window in the middle of its screen.
     void centreOnScreen();
+    // Places the window in the middle of the given part of a screen.
+    void placeOnScreen(const QRect &available);
     // Files and folders named on the command line (the desktop's "Open with"), added to the
     // list as a drop of them adds them. Relative paths are taken from the current folder.
     void AddCommandLineFiles(const QStringList &arguments);
 
     FileListView *listView() const { return m_list; }
     BatchRun &batchRun() { return *m_batchRun; }
+
+    // The start button's caption between runs; during a run it reads "Stop".
+    static inline const QString kStartCaption = QStringLiteral("Start Saving As PNG");
+    // The window's font; the buttons use a larger one.
+    static QFont WindowFont();
 
     // RunHost
     int entryCount() override;
@@ -69,12 +76,15 @@ public:
     Prompt &prompt() override;
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override;
+    void runningChanged(bool running) override;
 
     // Handlers, named after their control and event.
     void Option_Click();
     void Text1_Change();
     void PushButton5_Click();
     void PushButton6_Click();
+    // The start button: starts a run, or during one stops it.
+    void PushButton2_Click();
     void ButtonHover();
     void BackgroundHover();
 
@@ -91,6 +101,7 @@ protected:
 
 private:
     void buildControls();
+    void connectControls();
     void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
 
     Form1Environment m_env;

@@ -1,15 +1,16 @@
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "app/qt_prompt.h"
-#include "common/config.h"
 #include "common/settings_store.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    folivane::AnswerHelpOrVersion(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(folivane::config::kProductName));
     QApplication::setDesktopFileName(QStringLiteral("folivane"));
+    const QStringList paths = folivane::CommandLinePaths();
 
     folivane::QtPrompt prompt;
     folivane::SettingsStore settings;
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
 
     // Without a word processor to drive, start-up says so and ends the program (exit code 1).
     form.Form_Load();
-    form.AddCommandLineFiles(QApplication::arguments().mid(1));
+    form.AddCommandLineFiles(paths);
     form.centreOnScreen();
     form.show();
     return app.exec();

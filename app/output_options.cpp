@@ -33,7 +33,9 @@ void Form1::PushButton6_Click()
     Procedure proc(*m_env.prompt, QStringLiteral("in Folivane2021/08/31.Form1.PushButton6_Click "));
     QString chosen;
     proc.step(100, [&] {
-        const QString start = m_env.settings->get(settings::kLastAddedFolder);
+        // The folder the pages go to now, when there is one; else where a folder was last added.
+        const QString output = ExpandHome(m_text1->text());
+        const QString start = IsFolder(output) ? output : m_env.settings->get(settings::kLastAddedFolder);
         chosen = m_env.prompt->browseForFolder(QStringLiteral("Please select folder:"), start);
     });
     if (proc.test(102, [&] { return chosen.isEmpty(); }))

@@ -6,6 +6,7 @@
 #include "filelist/browse_for_folder.h"
 #include "filelist/open_files_dialog.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QDesktopServices>
 #include <QInputDialog>
@@ -19,6 +20,20 @@ void QtPrompt::message(const QString &text, const QString &title, Icon icon)
                     QMessageBox::Ok, m_parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool QtPrompt::reportFailure(const FailureReport &report, bool offerToGoOn)
+{
+    QMessageBox box(QMessageBox::Warning, report.title, WithNewlines(report.text), QMessageBox::Ok, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    QCheckBox *goOn = nullptr;
+    if (offerToGoOn) {
+        goOn = new QCheckBox(kDoNotStopText);
+        goOn->setObjectName(QStringLiteral("DoNotStop"));
+        box.setCheckBox(goOn); // the box owns it
+    }
+    box.exec();
+    return goOn && goOn->isChecked();
 }
 
 bool QtPrompt::askYesNo(const QString &text, const QString &title)

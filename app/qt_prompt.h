@@ -15,6 +15,7 @@ public:
     void setParentWidget(QWidget *parent) { m_parent = parent; }
 
     void message(const QString &text, const QString &title, Icon icon = Icon::None) override;
+    bool reportFailure(const FailureReport &report, bool offerToGoOn) override;
     bool askYesNo(const QString &text, const QString &title) override;
     std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override;
     QStringList openFiles(const OpenFilesRequest &request) override;

@@ -20,8 +20,7 @@ QString BuildErrorMessage(const QString &description, const QString &locationTag
 
 void ReportApplicationError(Prompt &prompt, const QString &description, const QString &locationTag, int step)
 {
-    prompt.message(BuildErrorMessage(description, locationTag, step), kErrorReportTitle,
-                   Prompt::Icon::Warning);
+    prompt.reportFailure({BuildErrorMessage(description, locationTag, step), kErrorReportTitle, description}, false);
 }
 
 void Procedure::fail(int number, const std::exception &e)

@@ -56,6 +56,13 @@ QString AbsolutePath(const QString &path)
     return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
 }
 
+QString ExpandHome(const QString &path)
+{
+    if (path == u"~" || path.startsWith(QStringLiteral("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
 QString FileNameOf(const QString &path)
 {
     return path.mid(path.lastIndexOf(kSeparator) + 1);

@@ -12,6 +12,8 @@ bool IsFolder(const QString &path);
 // The path taken against the current folder when it is relative; the empty text stays empty.
 // Nothing else is changed: ".." is left for the file system to resolve.
 QString AbsolutePath(const QString &path);
+// "~" and "~/..." stand for the home folder, as a shell reads them; other texts are unchanged.
+QString ExpandHome(const QString &path);
 // Text after the last "/".
 QString FileNameOf(const QString &path);
 // Text up to and including the last "/"; empty when there is none.

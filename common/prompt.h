@@ -18,6 +18,22 @@ public:
 
     // A box with one OK button.
     virtual void message(const QString &text, const QString &title, Icon icon = Icon::None) = 0;
+    // A failure report: the box's text and title, and the failure alone (for a list of them).
+    struct FailureReport {
+        QString text;
+        QString title;
+        QString description;
+    };
+    // The failure report's box, with a warning icon. With `offerToGoOn` it also carries the check
+    // box kDoNotStopText; returns whether the user ticked it.
+    virtual bool reportFailure(const FailureReport &report, bool offerToGoOn)
+    {
+        (void)offerToGoOn;
+        message(report.text, report.title, Icon::Warning);
+        return false;
+    }
+    static inline const QString kDoNotStopText = QStringLiteral("Do not stop for further errors in this run");
+
     // A box with Yes and No buttons; true for Yes.
     virtual bool askYesNo(const QString &text, const QString &title) = 0;
     // An input box; nullopt when cancelled.

@@ -6,7 +6,9 @@
 #include "common/paths.h"
 #include "convert/output_folder.h"
 #include "convert/page_export.h"
+#include "convert/run_session.h"
 #include "convert/run_stems.h"
+#include "convert/run_summary.h"
 #include "convert/word.h"
 #include "convert/word_guard.h"
 
@@ -43,11 +45,43 @@ QStringList ListEntries(RunHost &host)
     return entries;
 }
 
+// Files the outcome of one document: a document stopped in its middle loses the pages it wrote,
+// so that no set of pages looks complete when it is not.
+void Record(RunOutcome &outcome, const QString &path, const ExportResult &result, bool stopRequested)
+{
+    if (stopRequested && result.pagesWritten < result.pageCount) {
+        for (const QString &file : result.files)
+            DeleteFileQuietly(file);
+        outcome.stopped = RunOutcome::Stopped{path, result.pagesWritten, result.pageCount};
+    } else if (result.failuresReported > 0 || result.pagesWritten == 0) {
+        // No page and no word about it still counts as a failure: a run never ends in silence.
+        outcome.failed << path;
+    } else {
+        outcome.converted << path;
+    }
+}
+
 } // namespace
 
 bool BatchRun::WordOpenCancels()
 {
-    return folivane::WordOpenCancels(m_host.prompt());
+    // The user's own office is never touched: once they chose to go on, this program does not
+    // ask again.
+    if (m_goOnWithOfficeOpen || !IsWordRunning())
+        return false;
+    m_goOnWithOfficeOpen = !folivane::WordOpenCancels(m_host.prompt());
+    return !m_goOnWithOfficeOpen;
+}
+
+void BatchRun::requestStop()
+{
+    if (m_session)
+        m_session->requestStop();
+}
+
+QString BatchRun::currentDocument() const
+{
+    return m_session ? m_session->currentDocument() : QString();
 }
 
 void BatchRun::PushButton2_Click()
@@ -81,18 +115,27 @@ void BatchRun::PushButton2_Click()
             return;
         proc.step(112, [&] { m_host.setPointer(PointerCode::Hourglass); });
 
+        RunSession session(m_host);
         RunStems stems; // what this run's documents have written, for the export to consult
-        const QScopedValueRollback<RunStems *> runStems(m_host.runStems, &stems);
+        session.runStems = &stems;
+        session.enginePool = m_host.enginePool;
+        const QScopedValueRollback<RunSession *> current(m_session, &session);
+        m_host.runningChanged(true);
+        RunOutcome outcome;
         qsizetype bound = 0;
         QString currentPath;
         proc.step(118, [&] { bound = entries.size(); });
         for (qsizetype i = 0; i < bound; ++i) {
             proc.step(120, [&] { ProcessPendingEvents(); });
+            if (session.stopRequested()) {
+                outcome.notStarted = static_cast<int>(bound - i);
+                break;
+            }
             proc.step(122, [&] { m_host.setPointer(PointerCode::Hourglass); });
             // Each document owns an equal stretch of the bar and fills it page by page, so the
             // bar shows 100 only when the last page of the last document is done.
             proc.step(124, [&] {
-                m_host.setDocumentStretch(100.0 * i / bound, 100.0 * (i + 1) / bound);
+                session.setDocumentStretch(100.0 * i / bound, 100.0 * (i + 1) / bound);
                 m_host.setProgressValue(100.0 * i / bound);
             });
             // The run's one output folder gone or read-only: one report for the run, not one per document.
@@ -103,25 +146,35 @@ void BatchRun::PushButton2_Click()
                     throw Failure(QStringLiteral("Cannot write the page images into %1: %2. The run stops; %3 of %4 document(s) were not converted.")
                                       .arg(m_host.outputFolderText(), unwritable).arg(bound - i).arg(bound));
             });
-            if (!unwritable.isEmpty())
+            if (!unwritable.isEmpty()) {
+                outcome.notStarted = static_cast<int>(bound - i);
                 break;
+            }
             proc.step(126, [&] { currentPath = entries.at(i); });
             proc.step(128, [&] { m_host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(currentPath)); });
             proc.step(130, [&] { ProcessPendingEvents(); });
             proc.step(132, [&] {
                 // While this document is converted, the next one is loaded by a second worker.
-                word::ExpectNextDocument(NextToOpen(m_host, stems, entries, i), m_host.enginePool);
-                SaveDocAsPNG(m_host, currentPath);
+                if (!session.stopRequested())
+                    word::ExpectNextDocument(NextToOpen(m_host, stems, entries, i), m_host.enginePool);
+                session.beginDocument(currentPath);
+                const ExportResult result = SaveDocAsPNG(session, currentPath);
+                Record(outcome, currentPath, result, session.stopRequested());
+                session.beginDocument(QString());
             });
         }
         word::ExpectNextDocument(QString(), m_host.enginePool);
+        outcome.unshownFailures = session.unshownFailures();
+        m_host.runningChanged(false);
         proc.step(138, [&] { m_host.setPointer(PointerCode::Default); });
         proc.step(140, [&] {
             m_host.setDocumentStretch(0, 100);
             m_host.setProgressValue(0);
         });
         proc.step(142, [&] { m_host.setProgressCaption(QStringLiteral("Progress Bar")); });
-        proc.step(150, [&] { prompt.message(QStringLiteral("Done."), title); });
+        proc.step(150, [&] {
+            prompt.message(RunSummary(outcome), title, outcome.allConverted() ? Prompt::Icon::None : Prompt::Icon::Warning);
+        });
     }();
 
     proc.step(156, [&] { m_runInProgress = false; });

@@ -127,8 +127,9 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     proc.step(136, [&] { savedPageFit = static_cast<qint16>(Need(app).ActiveWindow().ActivePane().View().Zoom().PageFit()); });
     proc.step(138, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(word::wdPageFitBestFit); });
 
-    // The first page that cannot be written ends the document: the rest could not be either.
-    while (!writer.failed() && proc.test(140, [&] { return !lastPass; })) {
+    // The first page that cannot be written ends the document: the rest could not be either. A
+    // stop asked for during a run ends it after the page in hand.
+    while (!writer.failed() && proc.test(140, [&] { return !lastPass && !host.stopRequested(); })) {
         proc.step(142, [&] { host.setPointer(PointerCode::Hourglass); });
         proc.step(144, [&] { ++pageIndex; });
 

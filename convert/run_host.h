@@ -39,6 +39,11 @@ public:
         (void)path, (void)pagesWritten, (void)failuresReported;
     }
 
+    // Asked by the page export before each page: true ends the document after the page in hand.
+    virtual bool stopRequested() { return false; }
+    // Told when a run starts converting and when it has ended, for the window's start button.
+    virtual void runningChanged(bool running) { (void)running; }
+
     // Set by the batch run for its duration; null when a document is exported on its own.
     RunStems *runStems = nullptr;
     // The engine workers of the run's owner (the window, a command-line run); null: the

@@ -3,6 +3,7 @@
 #include "common/app_title.h"
 #include "common/error_report.h"
 #include "common/paths.h"
+#include "filelist/document_types.h"
 #include "filelist/file_list_view.h"
 
 #include <QRegularExpression>
@@ -29,7 +30,11 @@ QString AddFilesDialogTitle()
 
 QStringList AddFilesDialogFilters()
 {
-    return {QStringLiteral("Word Documents (*.do*)"), QStringLiteral("All Files (*.*)")};
+    QStringList patterns;
+    for (const char *extension : kDocumentExtensions)
+        patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
+    return {QStringLiteral("Word Documents (*.do*)"), QStringLiteral("All Documents (%1)").arg(patterns.join(u' ')),
+            QStringLiteral("All Files (*.*)")};
 }
 
 qsizetype SelectionTextLength(const QStringList &paths)

@@ -1,5 +1,6 @@
 #include "filelist/add_folder.h"
 
+#include "filelist/extension_answer.h"
 #include "common/app_title.h"
 #include "common/error_report.h"
 #include "common/paths.h"
@@ -18,19 +19,29 @@ void PushButton4_Click(Prompt &prompt, SettingsStore &settings, WindowPointer &p
 {
     Procedure proc(prompt, kAddFolderTag);
 
-    QString extension;
+    QString answer;
+    std::optional<ExtensionAnswer> extensions;
     proc.step(100, [&] {
-        extension = prompt
-                        .input(QStringLiteral("Enter file extension to load:\r\r"
-                                              "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
-                               ApplicationTitle(), settings.GetSetting(QStringLiteral("Extension"), QStringLiteral("doc")))
-                        .value_or(QString());
-        // Kept even when the folder choice that follows is cancelled.
-        if (!extension.isEmpty())
-            settings.SaveSetting(QStringLiteral("Extension"), extension);
+        answer = prompt
+                     .input(QStringLiteral("Enter file extension to load:\r\r"
+                                           "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
+                            ApplicationTitle(), settings.GetSetting(QStringLiteral("Extension"), QStringLiteral("doc")))
+                     .value_or(QString())
+                     .trimmed();
+        extensions = ReadExtensionAnswer(answer);
+        // Kept even when the folder choice that follows is cancelled; a bad value never is.
+        if (extensions)
+            settings.SaveSetting(QStringLiteral("Extension"), extensions->text());
     });
-    if (proc.test(102, [&] { return extension.isEmpty(); }))
+    if (proc.test(102, [&] { return answer.isEmpty(); }))
         return;
+    if (!extensions) {
+        prompt.message(QStringLiteral("\"%1\" is not a file extension. Type one such as docx, or several separated "
+                                      "by commas (docx, odt), or * for all files.")
+                           .arg(answer),
+                       ApplicationTitle(), Prompt::Icon::Warning);
+        return;
+    }
 
     QString folder;
     proc.step(104, [&] {
@@ -49,11 +60,20 @@ void PushButton4_Click(Prompt &prompt, SettingsStore &settings, WindowPointer &p
     // The root gives "//"; the doubled separator is collapsed when the paths are built.
     proc.step(112, [&] { folders = QStringList{folder + kSeparator}; });
     proc.step(114, [&] { GetSubDirectories2016(folders, true, prompt, &unnamed); });
+    int added = 0;
     proc.step(116, [&] {
-        AppendFolderSetFiles(folders, QStringLiteral("*.") + extension, proc,
-                             [&](const QString &path) { list.addEntry(path); }, &unnamed);
+        AppendFolderSetFiles(folders, extensions->pattern(), proc,
+                             [&](const QString &path) {
+                                 list.addEntry(path);
+                                 ++added;
+                             },
+                             &unnamed);
     });
     proc.step(132, [&] { pointer.setPointer(PointerCode::Default); });
+    if (added == 0 && unnamed.isEmpty())
+        prompt.message(QStringLiteral("No file with the extension %1 was found in %2 or its subfolders.")
+                           .arg(extensions->described(), folder),
+                       ApplicationTitle());
     // Never left out without a word.
     ReportUnnamedPaths(prompt, unnamed);
 }

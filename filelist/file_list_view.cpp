@@ -209,8 +209,10 @@ void FileListView::mouseReleaseEvent(QMouseEvent *event)
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // Removes the selected entry wherever the double-click lands.
-    removeSelected();
+    // Only the entry under the pointer: a double-click on empty space must not remove the
+    // entry that happens to be selected.
+    if (entryAt(event->position().toPoint()) != 0)
+        removeSelected();
     event->accept();
 }
 

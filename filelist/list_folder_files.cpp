@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -72,6 +74,10 @@ QStringList ListFolderFiles(const QString &folder, const QString &pattern, QList
     const FolderHandle dir = OpenFolder(QFile::encodeName(folder));
     if (!dir)
         return names;
+    const QStringList patterns = pattern.split(u';');
+    const auto matches = [&patterns](const QString &name) {
+        return std::any_of(patterns.begin(), patterns.end(), [&name](const QString &p) { return MatchesWildcard(name, p); });
+    };
     const int fd = ::dirfd(dir.get());
     names.reserve(100);
     while (const dirent *entry = ::readdir(dir.get())) {
@@ -79,7 +85,7 @@ QStringList ListFolderFiles(const QString &folder, const QString &pattern, QList
             continue;
         const QByteArray native(entry->d_name);
         const QString name = QFile::decodeName(native);
-        if (!MatchesWildcard(name, pattern))
+        if (!matches(name))
             continue;
         // Same test as FileCanBeOpened, relative to the open folder to spare the path lookup.
         struct stat st;

@@ -17,7 +17,7 @@ bool FileCanBeOpened(const QString &path);
 // folders are not, and only names FileCanBeOpened accepts are kept. The folder may end in "/"
 // or not; a missing folder gives an empty list. Names come in SortNames order.
 // Files that would be listed but whose names are not valid text go, as native names, to
-// unnamed when it is given.
+// unnamed when it is given. Several patterns separated by ";" take a name matching any of them.
 QStringList ListFolderFiles(const QString &folder, const QString &pattern, QList<QByteArray> *unnamed = nullptr);
 
 // The wildcard test used by ListFolderFiles.

@@ -2,9 +2,11 @@
 // "Load Sample/Example Files", with settings kept in a throw-away file.
 //
 //   xvfb-run -s "-screen 0 800x600x24" window_screenshot docs/screenshot.png [PROGRAM_FOLDER]
+//   xvfb-run -s "-screen 0 1024x700x24" env QT_SCALE_FACTOR=2 window_screenshot --screen docs/screenshot-1024x700-scale2.png
 //
 // PROGRAM_FOLDER (default: the build's bin folder) is where the Samples folder is taken from,
-// so the picture can show the paths of an installed program.
+// so the picture can show the paths of an installed program. --screen takes the whole screen,
+// to show where the window lies on it.
 
 #include "app/form1.h"
 #include "app/sample_files.h"
@@ -28,15 +30,20 @@ public:
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
     QStringList openFiles(const OpenFilesRequest &) override { return {}; }
     QString browseForFolder(const QString &, const QString &) override { return {}; }
-    void openExternally(const QUrl &) override {}
+    bool openExternally(const QUrl &) override { return false; }
 };
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const bool wholeScreen = argc > 1 && QByteArray(argv[1]) == "--screen";
+    if (wholeScreen) {
+        --argc;
+        ++argv;
+    }
     if (argc != 2 && argc != 3) {
-        std::fputs("usage: window_screenshot <output.png> [program folder]\n", stderr);
+        std::fputs("usage: window_screenshot [--screen] <output.png> [program folder]\n", stderr);
         return 2;
     }
     QTemporaryDir dir;
@@ -57,7 +64,7 @@ int main(int argc, char **argv)
 
     int status = 1;
     QTimer::singleShot(1500, &app, [&] {
-        const QPixmap shot = form.screen()->grabWindow(form.winId());
+        const QPixmap shot = form.screen()->grabWindow(wholeScreen ? 0 : form.winId());
         status = shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
         app.quit();
     });

@@ -61,34 +61,31 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<qreal>("points");
-        QTest::newRow("ListView1") << "ListView1" << "" << QRect(8, 8, 520, 169) << 9.0;
-        QTest::newRow("PushButton1") << "PushButton1" << "Add Word File(s)" << QRect(8, 183, 256, 27) << 11.25;
-        QTest::newRow("PushButton4") << "PushButton4" << "Add All Word Files In Folder" << QRect(272, 183, 256, 27) << 11.25;
-        QTest::newRow("PushButton3") << "PushButton3" << "Clear List" << QRect(8, 217, 256, 27) << 11.25;
-        QTest::newRow("PushButton5") << "PushButton5" << "Load Sample/Example Files" << QRect(272, 217, 256, 27) << 11.25;
-        QTest::newRow("Frame1") << "Frame1" << "Save Option" << QRect(8, 248, 520, 121) << 9.0;
-        QTest::newRow("Option1") << "Option1" << "Save results to this folder:" << QRect(16, 20, 241, 17) << 9.0;
-        QTest::newRow("Frame3") << "Frame3" << "" << QRect(32, 34, 456, 54) << 9.0;
-        QTest::newRow("Text1") << "Text1" << "" << QRect(16, 20, 378, 23) << 9.0;
-        QTest::newRow("PushButton6") << "PushButton6" << "..." << QRect(400, 20, 40, 23) << 11.25;
-        QTest::newRow("Option2") << "Option2" << "Save results in folder of original file" << QRect(16, 94, 241, 17) << 9.0;
-        QTest::newRow("PushButton2") << "PushButton2" << "Start Saving As PNG" << QRect(8, 377, 520, 27) << 11.25;
-        QTest::newRow("ProgressBar1") << "ProgressBar1" << "Progress Bar" << QRect(8, 411, 520, 27) << 9.0;
+        QTest::newRow("ListView1") << "ListView1" << "" << 9.0;
+        QTest::newRow("PushButton1") << "PushButton1" << "Add Word File(s)" << 11.25;
+        QTest::newRow("PushButton4") << "PushButton4" << "Add All Word Files In Folder" << 11.25;
+        QTest::newRow("PushButton3") << "PushButton3" << "Clear List" << 11.25;
+        QTest::newRow("PushButton5") << "PushButton5" << "Load Sample/Example Files" << 11.25;
+        QTest::newRow("Frame1") << "Frame1" << "Save Option" << 9.0;
+        QTest::newRow("Option1") << "Option1" << "Save results to this folder:" << 9.0;
+        QTest::newRow("Frame3") << "Frame3" << "" << 9.0;
+        QTest::newRow("Text1") << "Text1" << "" << 9.0;
+        QTest::newRow("PushButton6") << "PushButton6" << "..." << 11.25;
+        QTest::newRow("Option2") << "Option2" << "Save results in folder of original file" << 9.0;
+        QTest::newRow("PushButton2") << "PushButton2" << "Start Saving As PNG" << 11.25;
+        QTest::newRow("ProgressBar1") << "ProgressBar1" << "Progress Bar" << 9.0;
     }
     void controls()
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        QFETCH(QRect, geometry);
         QFETCH(qreal, points);
         FormFixture f;
         f.create();
         auto *w = f.form->findChild<QWidget *>(name);
         QVERIFY2(w, qPrintable(name));
         QCOMPARE(CaptionOf(w), caption);
-        QCOMPARE(w->geometry(), geometry);
         QCOMPARE(w->font().family(), QStringLiteral("Arial"));
         QVERIFY(w->font().bold());
         QCOMPARE(w->font().pointSizeF(), points);
@@ -99,10 +96,10 @@ private slots:
         FormFixture f;
         Form1 &form = f.create();
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
-        QCOMPARE(form.minimumSize(), QSize(536, 446));
-        QCOMPARE(form.maximumSize(), QSize(536, 446));
+        // The design's size unless the fonts need more; resizable (arrangement: test_window_layout).
+        QVERIFY(form.width() >= 536 && form.height() >= 446 && form.minimumSize() != form.maximumSize());
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(f.child<QPushButton>("PushButton2")->palette().color(QPalette::Button), QColor(Qt::white));
         QVERIFY(f.child<QRadioButton>("Option1")->isChecked());

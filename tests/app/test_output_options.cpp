@@ -1,5 +1,6 @@
 #include "form_fixture.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,13 +106,48 @@ private slots:
         QCOMPARE(f.prompt.asked.size(), 1);
         QCOMPARE(f.prompt.asked[0].kind, QStringLiteral("browse"));
         QCOMPARE(f.prompt.asked[0].text, QStringLiteral("Please select folder:"));
-        // Starts where a folder was last added, not at the output folder.
+        // The output folder does not exist here: the browser starts where a folder was last added.
         QCOMPARE(f.prompt.asked[0].title, lastFolder == u"-" ? QString() : lastFolder);
 
         QCOMPARE(f.child<QLineEdit>("Text1")->text(), expectedText);
         QCOMPARE(f.stored("Text1"), expectedText);
         QCOMPARE(f.stored("LastFolderDot"), answer.isEmpty() ? std::nullopt : std::optional<QString>(answer));
         QCOMPARE(f.stored("LastFolder"), lastFolder == u"-" ? std::nullopt : std::optional<QString>(lastFolder));
+    }
+
+    // The browser opens at the output folder when the box names one ("~" for the home folder).
+    void browseStartsAtTheOutputFolder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("initial");
+        const QString home = QDir::homePath();
+        QTest::newRow("an existing folder") << home + QStringLiteral("/") << home + QStringLiteral("/");
+        QTest::newRow("the home folder written as ~/") << QStringLiteral("~/") << home + QStringLiteral("/");
+        QTest::newRow("no such folder: where a folder was last added") << QStringLiteral("/no/such/folder/")
+                                                                       << QStringLiteral("/srv/docs");
+    }
+    void browseStartsAtTheOutputFolder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, initial);
+        FormFixture f;
+        f.store("LastFolder", QStringLiteral("/srv/docs"));
+        f.load();
+        f.child<QLineEdit>("Text1")->setText(text);
+        f.child<QPushButton>("PushButton6")->click();
+        QCOMPARE(f.prompt.asked.size(), 1);
+        QCOMPARE(f.prompt.asked[0].title, initial);
+    }
+
+    // "~/" in the folder box means the home folder when a run reads it.
+    void runReadsTildeAsTheHomeFolder()
+    {
+        FormFixture f;
+        f.load();
+        f.child<QLineEdit>("Text1")->setText(QStringLiteral("~/Pages/"));
+        QCOMPARE(f.form->outputFolderText(), QDir::homePath() + QStringLiteral("/Pages/"));
+        f.child<QLineEdit>("Text1")->setText(QStringLiteral("/srv/~/x"));
+        QCOMPARE(f.form->outputFolderText(), QStringLiteral("/srv/~/x"));
     }
 };
 

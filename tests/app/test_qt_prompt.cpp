@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -61,6 +62,43 @@ private slots:
         prompt.message(QStringLiteral("Disk full\r\nin Form1 at line 100\r\rPlease <b>email</b>"), QStringLiteral("Title"),
                        Prompt::Icon(icon));
         QVERIFY(checked);
+    }
+
+    // A failure report during a run offers to go on without stopping at the next failures.
+    void failureReportOffersToGoOn_data()
+    {
+        QTest::addColumn<bool>("offer");
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("outside a run: no check box") << false << false;
+        QTest::newRow("in a run, left clear") << true << false;
+        QTest::newRow("in a run, ticked") << true << true;
+    }
+    void failureReportOffersToGoOn()
+    {
+        QFETCH(bool, offer);
+        QFETCH(bool, tick);
+        QtPrompt prompt;
+        bool checked = false;
+        WhenDialogOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Application Error"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->text(), QStringLiteral("Cannot open\nin Form1 at line 128"));
+            QCOMPARE(box->checkBox() != nullptr, offer);
+            if (offer) {
+                QCOMPARE(box->checkBox()->text(), QStringLiteral("Do not stop for further errors in this run"));
+                QVERIFY(!box->checkBox()->isChecked());
+                box->checkBox()->setChecked(tick);
+            }
+            checked = true;
+            box->buttons().front()->click();
+        });
+        const bool ticked = prompt.reportFailure(
+            {QStringLiteral("Cannot open\r\nin Form1 at line 128"), QStringLiteral("Application Error"), QStringLiteral("Cannot open")},
+            offer);
+        QVERIFY(checked);
+        QCOMPARE(ticked, tick);
     }
 
     void question_data()

@@ -3,7 +3,8 @@
 //   folivane_window_child no-engine <settings file>
 //       The engine cannot start: start-up shows its message and the program ends.
 //   folivane_window_child close-during-run <settings file> <document> <output folder>
-//       Starts converting the document and closes the window while page 3 is being made.
+//       Starts converting the document and closes the window while page 3 is being made
+//       (answering yes when asked whether to).
 //
 // Every message box is printed to standard output, then "WINDOW SHOWN" once start-up is over;
 // before closing, "WORKERS" with the process ids of this program's children, then "CLOSING".
@@ -36,6 +37,13 @@ public:
         ScriptedPrompt::message(text, title, icon);
         Print("BOX " + title.toUtf8() + ' ' + QByteArray::number(static_cast<int>(icon)) + '\n' + text.toUtf8()
               + "\n<END>\n");
+    }
+    bool reportFailure(const FailureReport &report, bool offerToGoOn) override
+    {
+        ScriptedPrompt::reportFailure(report, offerToGoOn);
+        Print("BOX " + report.title.toUtf8() + ' ' + QByteArray::number(static_cast<int>(Icon::Warning)) + '\n'
+              + report.text.toUtf8() + "\n<END>\n");
+        return false;
     }
     static void Print(const QByteArray &out)
     {
@@ -95,6 +103,7 @@ int main(int argc, char **argv)
     if (!closeDuringRun)
         return 0;
 
+    prompt.yesNoAnswers.push_back(true); // yes, close while the run goes
     form.listView()->addEntry(QString::fromLocal8Bit(argv[3]));
     form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QString::fromLocal8Bit(argv[4]) + u'/');
     auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));

@@ -147,6 +147,26 @@ private slots:
         run.PushButton2_Click(); // asks again
         QCOMPARE(host.scripted.asked.size(), 2);
     }
+
+    // The user's own office is never touched: once they said to go on, later runs of the same
+    // program do not ask again.
+    void goingOnIsRememberedForTheProgram()
+    {
+        FakeRunningOffice office;
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/document.docx")};
+        host.folder = out.path();
+        host.scripted.yesNoAnswers = {true};
+        BatchRun run(host);
+        run.PushButton2_Click();
+        run.PushButton2_Click();
+        int questions = 0;
+        for (const auto &asked : host.scripted.asked)
+            questions += asked.kind == QLatin1String("question");
+        QCOMPARE(questions, 1);
+        QCOMPARE(host.finished.size(), 2); // both runs converted
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBatchRun)

@@ -130,7 +130,9 @@ private slots:
         QVERIFY2(reports.at(0).contains(QStringLiteral("password-protected")), qPrintable(reports.at(0)));
         QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
                  (QStringList{"footnote_1.png", "letter_1.png", "table_1.png"}));
-        QCOMPARE(host.scripted.asked.last().text, QStringLiteral("Done."));
+        // Not "Done.": the end says what came of the documents.
+        QVERIFY2(host.scripted.asked.last().text.startsWith(QStringLiteral("Finished with errors: 3 documents converted, 2 failed.")),
+                 qPrintable(host.scripted.asked.last().text));
     }
 
     // A document refused before it is opened was loaded ahead all the same; the worker that

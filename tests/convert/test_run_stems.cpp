@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(host.finished[0].pages, 2);
         QCOMPARE(host.finished[1].pages, 0);
         QCOMPARE(host.finished[1].failures, 1);
-        QCOMPARE(host.scripted.messages().last().text, QStringLiteral("Done."));
+        QVERIFY(host.scripted.messages().last().text.startsWith(QStringLiteral("Finished with errors: 1 document converted, 1 failed.")));
 
         // Both images are still the first document's, and nothing else is in the folder.
         QCOMPARE(Files(out), (QStringList{"dup_1.png", "dup_2.png"}));

@@ -29,8 +29,12 @@ private slots:
         FileListView view;
         PushButton1_Click(prompt, view);
         QCOMPARE(prompt.lastOpenFiles.title, QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files"));
+        // Word's own filter first, then every type the engine reads, then every file.
         QCOMPARE(prompt.lastOpenFiles.filters,
-                 (QStringList{QStringLiteral("Word Documents (*.do*)"), QStringLiteral("All Files (*.*)")}));
+                 (QStringList{QStringLiteral("Word Documents (*.do*)"),
+                              QStringLiteral("All Documents (*.doc *.docx *.docm *.dot *.dotx *.dotm *.odt *.ott *.fodt "
+                                             "*.rtf *.sxw *.wpd *.wps)"),
+                              QStringLiteral("All Files (*.*)")}));
         // Cancel adds nothing and says nothing.
         QCOMPARE(view.count(), 0);
         QCOMPARE(prompt.asked.size(), 1);
@@ -38,7 +42,7 @@ private slots:
 
     void qtFiltersShowEveryFileForAllFiles()
     {
-        QCOMPARE(QtFileDialogFilters(AddFilesDialogFilters()),
+        QCOMPARE(QtFileDialogFilters({QStringLiteral("Word Documents (*.do*)"), QStringLiteral("All Files (*.*)")}),
                  (QStringList{QStringLiteral("Word Documents (*.[dD][oO]*)"), QStringLiteral("All Files (*)")}));
         QCOMPARE(QtFileDialogFilters({QStringLiteral("Mixed (*.txt *.*)"), QStringLiteral("No patterns")}),
                  (QStringList{QStringLiteral("Mixed (*.[tT][xX][tT] *)"), QStringLiteral("No patterns")}));

@@ -134,6 +134,78 @@ private slots:
         QVERIFY(f.prompt.errorReports().isEmpty());
     }
 
+    // What people type for an extension: a dot, blanks, capitals, a list. The value stored is
+    // the cleaned one.
+    void extensionAnswersAreCleaned_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList docs{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "z/e.doc", "sub/deep/D.DOC"};
+        QTest::newRow("leading dot") << ".doc" << "doc" << docs;
+        QTest::newRow("blanks") << " doc " << "doc" << docs;
+        QTest::newRow("capitals") << "DOC" << "DOC" << docs;
+        QTest::newRow("wildcard form") << "*.doc" << "doc" << docs;
+        QTest::newRow("a list") << "doc, .TXT"
+                                << "doc, TXT"
+                                << QStringList{".readonly.doc", "a.doc", "b.doc", "notes.txt", "sub/c.doc", "z/e.doc",
+                                               "sub/deep/D.DOC"};
+        QTest::newRow("a list twice naming one file") << "doc;doc" << "doc" << docs;
+    }
+    void extensionAnswersAreCleaned()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, entries);
+        Fixture f;
+        fill(f.tree);
+        f.prompt.inputAnswers.push_back(answer);
+        f.prompt.folderAnswers.push_back(f.tree.root());
+        f.click();
+        QCOMPARE(f.entries(), entries);
+        QCOMPARE(f.settings.GetSetting(QStringLiteral("Extension"), {}), stored);
+        QVERIFY(f.prompt.messages().isEmpty());
+    }
+
+    // A value that cannot be an extension is refused with a word, and is not proposed again.
+    void badExtensionIsRefused_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("a path") << "docs/doc";
+        QTest::newRow("only a dot") << ".";
+        QTest::newRow("only separators") << " , ;";
+    }
+    void badExtensionIsRefused()
+    {
+        QFETCH(QString, answer);
+        Fixture f;
+        fill(f.tree);
+        f.prompt.inputAnswers.push_back(answer);
+        f.prompt.folderAnswers.push_back(f.tree.root());
+        f.click();
+        QCOMPARE(f.kinds(), (QStringList{QStringLiteral("input"), QStringLiteral("message")}));
+        QVERIFY2(f.prompt.asked.back().text.contains(QStringLiteral("is not a file extension")),
+                 qPrintable(f.prompt.asked.back().text));
+        QVERIFY(!f.settings.value(QStringLiteral("Extension")));
+        QCOMPARE(f.view.count(), 0);
+    }
+
+    // A folder without a matching file says so instead of nothing.
+    void folderWithoutMatchesSaysSo()
+    {
+        Fixture f;
+        fill(f.tree);
+        f.prompt.inputAnswers.push_back(QStringLiteral("pdf, odt"));
+        f.prompt.folderAnswers.push_back(f.tree.root());
+        f.click();
+        QCOMPARE(f.view.count(), 0);
+        const auto messages = f.prompt.messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QStringLiteral("No file with the extension pdf or odt was found in %1 or its subfolders.")
+                                       .arg(f.tree.root()));
+        QCOMPARE(f.pointer.current, PointerCode::Default);
+    }
+
     void namesThatAreNotTextAreReportedOnce()
     {
         Fixture f;

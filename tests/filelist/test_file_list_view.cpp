@@ -127,8 +127,8 @@ private slots:
         QTest::newRow("nothing selected") << "delete" << false << 0 << all;
         QTest::newRow("double-click on an entry removes that entry") << "double-click entry 3" << false << 1
                                                                      << QStringList{"A", "B"};
-        QTest::newRow("double-click below the entries removes the selected one") << "double-click below" << false << 2
-                                                                                 << QStringList{"A", "C"};
+        // Only the entry under the pointer: a double-click on empty space removes nothing.
+        QTest::newRow("double-click below the entries removes nothing") << "double-click below" << false << 2 << all;
         QTest::newRow("double-click below the entries, nothing selected") << "double-click below" << false << 0 << all;
         QTest::newRow("two clicks too far apart in time") << "slow clicks entry 3" << false << 1 << all;
         QTest::newRow("double-click while busy") << "double-click entry 3" << true << 1 << all;
@@ -204,8 +204,8 @@ private slots:
     void anUnseenEntryIsShownBeforeItIsRemoved_data()
     {
         QTest::addColumn<QString>("how");
+        // A double-click removes only a shown entry under the pointer, so only the key is left here.
         QTest::newRow("Delete") << "delete";
-        QTest::newRow("double-click beside the entries") << "double-click";
     }
     void anUnseenEntryIsShownBeforeItIsRemoved()
     {

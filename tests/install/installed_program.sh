@@ -29,9 +29,15 @@ echo "installed program converted the samples: $written pages"
 grep -qx 'Exec=folivane %F' "$desktop" || { echo "desktop entry: Exec is not 'folivane %F'"; exit 1; }
 mime=";$(sed -n 's/^MimeType=//p' "$desktop")"
 for type in application/msword application/vnd.openxmlformats-officedocument.wordprocessingml.document \
-            application/vnd.oasis.opendocument.text application/rtf; do
+            application/vnd.oasis.opendocument.text application/rtf application/msword-template \
+            application/vnd.openxmlformats-officedocument.wordprocessingml.template \
+            application/vnd.oasis.opendocument.text-template; do
   case "$mime" in *";$type;"*) ;; *) echo "desktop entry: no MimeType $type"; exit 1 ;; esac
 done
+# One main category, or menus show the entry twice.
+main=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' |
+       grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
+[ "$main" -eq 1 ] || { echo "desktop entry: $main main categories"; exit 1; }
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop"
 fi

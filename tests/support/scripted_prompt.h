@@ -20,11 +20,21 @@ public:
         QString text;
         QString title;
         Icon icon = Icon::None;
+        bool offeredToGoOn = false; // a failure report with the check box to go on unattended
     };
 
     void message(const QString &text, const QString &title, Icon icon = Icon::None) override
     {
         asked.push_back({QStringLiteral("message"), text, title, icon});
+    }
+    bool reportFailure(const FailureReport &report, bool offerToGoOn) override
+    {
+        asked.push_back({QStringLiteral("message"), report.text, report.title, Icon::Warning, offerToGoOn});
+        if (!offerToGoOn || goOnAnswers.empty())
+            return false;
+        const bool ticked = goOnAnswers.front();
+        goOnAnswers.pop_front();
+        return ticked;
     }
     bool askYesNo(const QString &text, const QString &title) override
     {
@@ -93,6 +103,7 @@ public:
 
     QList<Asked> asked;
     std::deque<bool> yesNoAnswers;
+    std::deque<bool> goOnAnswers; // the check box of failure reports that offer it
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<QStringList> openFilesAnswers;
     std::deque<QString> folderAnswers;

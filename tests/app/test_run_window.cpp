@@ -1,0 +1,196 @@
+// The window during and at the end of a run: what it says when documents fail, going on without
+// stopping at each failure, stopping a run, and closing the window while one goes.
+#include "app/is_installed.h"
+#include "filelist/file_list_view.h"
+#include "form_fixture.h"
+#include "support/fixture_documents.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace folivane;
+using folivane::testing::BadInput;
+using folivane::testing::FixtureDocument;
+using folivane::testing::FormFixture;
+
+namespace {
+
+class RunWithoutGuard : public BatchRun {
+public:
+    using BatchRun::BatchRun;
+    bool WordOpenCancels() override { return false; }
+};
+
+const QString kStart = QStringLiteral("Start Saving As PNG");
+
+// A window with an output folder of its own and the given list.
+struct RunWindow {
+    FormFixture f;
+    QTemporaryDir out;
+
+    explicit RunWindow(const QStringList &documents)
+    {
+        f.makeBatchRun = [](RunHost &host) { return std::make_unique<RunWithoutGuard>(host); };
+        f.load();
+        f.child<QLineEdit>("Text1")->setText(out.path() + u'/');
+        for (const QString &document : documents)
+            f.form->listView()->addEntry(document);
+    }
+    QPushButton *start() { return f.child<QPushButton>("PushButton2"); }
+    QString caption() { return f.child<QProgressBar>("ProgressBar1")->text(); }
+    QStringList pages() { return QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); }
+    QString ending() { return f.prompt.asked.isEmpty() ? QString() : f.prompt.asked.last().text; }
+
+    // Runs `act` once, as soon as the caption shows `caption` during the run.
+    void when(const QString &captionPart, const std::function<void()> &act)
+    {
+        auto *timer = new QTimer(f.form.get());
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, captionPart, act] {
+            if (!caption().contains(captionPart))
+                return;
+            timer->stop();
+            act();
+        });
+        timer->start();
+    }
+};
+
+} // namespace
+
+class TestRunWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!WordCanBeDriven())
+            QSKIP("The document engine cannot be started in this build.");
+    }
+
+    // A run with failed documents does not end with "Done." but says what came of each.
+    void endingCountsConvertedAndFailed()
+    {
+        RunWindow w({BadInput(QStringLiteral("zero-bytes.docx")), FixtureDocument(QStringLiteral("letter.docx")),
+                     BadInput(QStringLiteral("random-bytes.docx"))});
+        w.start()->click();
+        QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
+        const QString ending = w.ending();
+        QVERIFY2(ending.startsWith(QStringLiteral("Finished with errors: 1 document converted, 2 failed.")), qPrintable(ending));
+        QVERIFY(ending.contains(BadInput(QStringLiteral("zero-bytes.docx"))));
+        QVERIFY(ending.contains(BadInput(QStringLiteral("random-bytes.docx"))));
+        QCOMPARE(w.f.prompt.asked.last().icon, Prompt::Icon::Warning);
+    }
+
+    // Every failure report offers to go on; once ticked, the later failures wait for the end.
+    void failuresWaitForTheEndOnceTheUserSaysSo_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("not ticked: every failure stops the run") << false;
+        QTest::newRow("ticked: the others are listed at the end") << true;
+    }
+    void failuresWaitForTheEndOnceTheUserSaysSo()
+    {
+        QFETCH(bool, ticked);
+        const QStringList bad{BadInput(QStringLiteral("zero-bytes.docx")), BadInput(QStringLiteral("random-bytes.docx")),
+                              BadInput(QStringLiteral("plain-text.odt"))};
+        RunWindow w(bad + QStringList{FixtureDocument(QStringLiteral("letter.docx"))});
+        w.f.prompt.goOnAnswers = {ticked};
+        w.start()->click();
+
+        const QStringList reports = w.f.prompt.errorReports();
+        if (ticked)
+            QCOMPARE(reports.size(), 1);
+        else
+            QVERIFY(reports.size() >= bad.size());
+        for (const auto &box : w.f.prompt.asked)
+            if (box.title == kErrorReportTitle)
+                QVERIFY(box.offeredToGoOn);
+        // The box names the document it is about.
+        QVERIFY2(reports.first().startsWith(QStringLiteral("Document: zero-bytes.docx\r\n")), qPrintable(reports.first()));
+        QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
+        const QString ending = w.ending();
+        QVERIFY2(ending.startsWith(QStringLiteral("Finished with errors: 1 document converted, 3 failed.")), qPrintable(ending));
+        QCOMPARE(ending.contains(QStringLiteral("Errors not shown during the run:")), ticked);
+        if (ticked) {
+            QVERIFY(ending.contains(QStringLiteral("\r\nrandom-bytes.docx: ")));
+            QVERIFY(ending.contains(QStringLiteral("\r\nplain-text.odt: ")));
+        }
+    }
+
+    // The start button becomes "Stop" during a run, and Escape does the same: the page in hand
+    // is finished, the document's pages are removed, and the end says what was done.
+    void stopEndsTheRunAfterThePageInHand_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Stop button") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void stopEndsTheRunAfterThePageInHand()
+    {
+        QFETCH(bool, escape);
+        RunWindow w({FixtureDocument(QStringLiteral("letter.docx")), FixtureDocument(QStringLiteral("many-pages.odt")),
+                     FixtureDocument(QStringLiteral("report.odt"))});
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
+        QString textDuringRun;
+        w.when(QStringLiteral("many-pages.odt (Page 2 of"), [&] {
+            textDuringRun = w.start()->text();
+            if (escape)
+                QTest::keyClick(w.f.form.get(), Qt::Key_Escape);
+            else
+                w.start()->click();
+        });
+        w.start()->click();
+
+        QCOMPARE(textDuringRun, QStringLiteral("Stop"));
+        QCOMPARE(w.start()->text(), kStart);
+        QVERIFY(!w.f.form->batchRun().RunInProgress());
+        QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
+        const QString ending = w.ending();
+        QVERIFY2(ending.startsWith(QStringLiteral("Stopped: 1 document converted, 0 failed, 1 document not started.")),
+                 qPrintable(ending));
+        QVERIFY2(ending.contains(QStringLiteral("many-pages.odt was stopped after page ")), qPrintable(ending));
+        QVERIFY(w.f.prompt.errorReports().isEmpty());
+    }
+
+    // Closing the window during a run asks first and names the unfinished document.
+    void closingDuringARunAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("stay") << false;
+        QTest::newRow("close") << true;
+    }
+    void closingDuringARunAsksFirst()
+    {
+        QFETCH(bool, answer);
+        RunWindow w({FixtureDocument(QStringLiteral("report.odt"))});
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
+        w.f.prompt.yesNoAnswers = {answer};
+        bool closed = true;
+        QList<int> endsAtClose;
+        w.when(QStringLiteral("report.odt (Page 1 of"), [&] {
+            closed = w.f.form->close();
+            endsAtClose = w.f.ends;
+        });
+        w.start()->click();
+
+        QCOMPARE(closed, answer);
+        QCOMPARE(endsAtClose, answer ? QList<int>{0} : QList<int>{});
+        QList<QString> questions;
+        for (const auto &box : w.f.prompt.asked)
+            if (box.kind == QLatin1String("question"))
+                questions << box.text;
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains(QStringLiteral("report.odt")), qPrintable(questions[0]));
+    }
+};
+
+QTEST_MAIN(TestRunWindow)
+#include "test_run_window.moc"

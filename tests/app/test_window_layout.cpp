@@ -1,0 +1,110 @@
+// The window on small, scaled screens and with wide fonts: laid out, resizable, on its screen,
+// no caption cut, and buttons that answer the keyboard.
+#include "form_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace folivane;
+using folivane::testing::FormFixture;
+
+class TestWindowLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // With a font much wider than the design's, every caption still fits its control, and the
+    // controls keep the design's order from top to bottom.
+    void widerFontsCutNoCaption()
+    {
+        FormFixture f;
+        f.create();
+        QFont wide(QStringLiteral("DejaVu Sans"));
+        wide.setPointSizeF(14);
+        wide.setBold(true);
+        for (QWidget *w : f.form->findChildren<QWidget *>())
+            w->setFont(wide);
+        f.form->Form_Load();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        for (QAbstractButton *b : f.form->findChildren<QAbstractButton *>()) {
+            if (b->objectName().isEmpty() || !b->isVisible())
+                continue;
+            QVERIFY2(b->width() >= b->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(b->objectName()).arg(b->width()).arg(b->sizeHint().width())));
+        }
+        const QStringList order{"ListView1", "PushButton1", "PushButton3", "Frame1", "PushButton2", "ProgressBar1"};
+        int lastTop = -1;
+        for (const QString &name : order) {
+            auto *w = f.form->findChild<QWidget *>(name);
+            const int top = w->mapTo(f.form.get(), QPoint(0, 0)).y();
+            QVERIFY2(top > lastTop, qPrintable(name));
+            lastTop = top;
+        }
+        QCOMPARE(f.child<QWidget>("PushButton4")->y(), f.child<QWidget>("PushButton1")->y());
+        QVERIFY(f.child<QWidget>("PushButton4")->x() > f.child<QWidget>("PushButton1")->x());
+    }
+
+    // The window can be resized, its controls follow, and it is never smaller than its content.
+    void resizable()
+    {
+        FormFixture f;
+        f.load();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(f.form->minimumSize() != f.form->maximumSize());
+        const int listHeight = f.child<QWidget>("ListView1")->height();
+        f.form->resize(f.form->width() + 200, f.form->height() + 150);
+        QTRY_COMPARE(f.child<QWidget>("PushButton2")->width(), f.child<QWidget>("ListView1")->width());
+        QVERIFY(f.child<QWidget>("ListView1")->height() > listHeight);
+        QVERIFY(f.child<QWidget>("Text1")->width() > f.child<QWidget>("PushButton6")->width() * 5);
+    }
+
+    // On a screen smaller than the design (1024x700 at scale 2 leaves 512x350), the whole window,
+    // Start included, stays on the screen it opens on.
+    void fitsASmallScreen()
+    {
+        FormFixture f;
+        f.load();
+        QScreen *screen = f.form->screen();
+        const QRect small(screen->availableGeometry().topLeft(), QSize(512, 350));
+        QVERIFY2(f.form->minimumSizeHint().height() <= small.height() - 40,
+                 qPrintable(QString::number(f.form->minimumSizeHint().height())));
+        f.form->placeOnScreen(small);
+        QVERIFY(small.contains(f.form->geometry()));
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        auto *start = f.child<QWidget>("PushButton2");
+        QVERIFY(small.contains(QRect(start->mapToGlobal(QPoint(0, 0)), start->size())));
+    }
+
+    // Enter on a focused button presses it, as Space does.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        FormFixture f;
+        f.load();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        auto *addFiles = f.child<QPushButton>("PushButton1");
+        addFiles->setFocus();
+        QTest::keyClick(addFiles, Qt::Key(key));
+        QTRY_COMPARE(f.prompt.asked.size(), 1);
+        QCOMPARE(f.prompt.asked[0].kind, QStringLiteral("openFiles"));
+    }
+};
+
+QTEST_MAIN(TestWindowLayout)
+#include "test_window_layout.moc"
