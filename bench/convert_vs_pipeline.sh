@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Converts every document LibreOffice can open from the corpus at 96 dpi: with folivane-cli at
-# --jobs 1 and at --jobs 2, and with the pipeline a user would otherwise use (soffice
-# --convert-to pdf, then pdftoppm -png). Prints, in one run: each side's wall time, pages and
-# pages per second, the ratio ours / theirs, the peak memory of our engine workers together and
-# of each whole process tree, and checks that every side produced the same number of pages and
-# that --jobs 2 wrote the same files as --jobs 1 (saying which differ in bytes), and where our
-# time went, stage by stage (FOLIVANE_STAGE_TIMES). Exits with 1 when a check fails.
+# --jobs 1 and at --jobs 2, and with the two routes a user would otherwise script, both on both
+# cores: two soffice processes (--convert-to pdf, half of the documents each), then every PDF
+# drawn by pdftoppm -png, or by MuPDF's `mutool draw -r 96`, two at a time through GNU parallel.
+# Prints, in one run: each side's wall time, CPU time (user + system of the whole process tree,
+# as the kernel accounts it), pages, CPU per page and peak memory; the ratios ours / theirs; the
+# CPU split by stage (FOLIVANE_STAGE_TIMES on our side, each route's steps on the other); and
+# checks that every side produced the same number of pages and that --jobs 2 wrote the same
+# files as --jobs 1 (saying which differ in bytes). Exits with 1 when a check fails.
 #
-# Memory is the resident set size (RSS) summed over processes, sampled every 100 ms from /proc
-# by bench/tree_memory (ps would take a fifth of a core from the side it measures):
-# "workers" sums the folivane-engine processes (LibreOffice runs inside them), "tree" the command
-# with all its descendants (folivane-cli and its workers; soffice, soffice.bin and pdftoppm).
-# Shared pages count once per process, so the sums are upper bounds.
+# Memory: "tree" is the resident set size (RSS) summed over the command and all its descendants,
+# "workers" over the folivane-engine processes (LibreOffice runs inside them), sampled every
+# 100 ms from /proc by bench/tree_memory (ps would take a fifth of a core from the side it
+# measures); shared pages count once per process, so the sums are upper bounds. "largest" is
+# /usr/bin/time's maximum resident set size: that of the largest single process.
 #
 # Usage: bench/convert_vs_pipeline.sh [BUILD_DIR] [CORPUS_DIR]
 # Needs: a build (BUILD_DIR/bin/folivane-cli, default ./build) and the corpus (CORPUS_DIR, else
 # $FOLIVANE_CORPUS_DIR, else ../shared/corpus: corpus.tsv and the documents it lists). Without
-# either it says what is missing and exits with 2. soffice gets $FOLIVANE_OFFICE_TIMEOUT seconds
-# (1800), each pdftoppm 600 s, each folivane-cli run 3600 s.
+# either it says what is missing and exits with 2. Installs mupdf-tools when missing (for this
+# benchmark only). Each soffice gets $FOLIVANE_OFFICE_TIMEOUT seconds (1800), each pdftoppm and
+# mutool 600 s, each folivane-cli run 3600 s.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/lib/corpus.sh"
@@ -29,6 +32,14 @@ if [ ! -x "$build/bin/folivane-cli" ] || [ ! -x "$build/bin/tree_memory" ]; then
   exit 2
 fi
 corpus_present "$corpus" || { echo "convert_vs_pipeline needs the corpus." >&2; exit 2; }
+if ! command -v mutool >/dev/null 2>&1; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing mupdf-tools for the MuPDF route." >&2
+  DEBIAN_FRONTEND=noninteractive timeout 600 $sudo apt-get install -y --no-install-recommends mupdf-tools >&2
+fi
+for tool in mutool parallel pdftoppm /usr/bin/time; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "convert_vs_pipeline needs $tool (bash scripts/install-deps.sh; mupdf-tools)." >&2; exit 2; }
+done
 export FOLIVANE_OFFICE_TIMEOUT="${FOLIVANE_OFFICE_TIMEOUT:-1800}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -42,13 +53,13 @@ paths=()
 for d in "${docs[@]}"; do paths+=("$corpus/$d"); done
 expected=$(corpus_convertible "$corpus" | awk -F'\t' '{s += $2} END {print s}')
 
-# measure LABEL COMMAND...: runs the command; writes "SECONDS TREE_PEAK_KIB WORKERS_PEAK_KIB" to
-# $work/LABEL.measure and its output to $work/LABEL.log.
+# measure LABEL COMMAND...: runs the command; writes "WALL_S CPU_S TREE_PEAK_KIB WORKERS_PEAK_KIB
+# LARGEST_KIB" to $work/LABEL.measure and its output to $work/LABEL.log.
 measure() {
   local label="$1"; shift
   local start end pid sampler tree_peak workers_peak
   start=$(date +%s.%N)
-  "$@" >"$work/$label.log" 2>&1 &
+  /usr/bin/time -o "$work/$label.time" -f '%U %S %M' bash -c '"$@"' _ "$@" >"$work/$label.log" 2>&1 &
   pid=$!
   "$build/bin/tree_memory" "$pid" >"$work/$label.memory" &
   sampler=$!
@@ -56,65 +67,97 @@ measure() {
   end=$(date +%s.%N)
   wait "$sampler" || true
   read -r tree_peak workers_peak <"$work/$label.memory" || { tree_peak=0; workers_peak=0; }
-  echo "$(echo "$end - $start" | bc -l) $tree_peak $workers_peak" >"$work/$label.measure"
+  read -r user system largest < <(tail -n 1 "$work/$label.time") || { user=0; system=0; largest=0; }
+  echo "$(echo "$end - $start" | bc -l) $(echo "$user + $system" | bc -l) $tree_peak $workers_peak $largest" >"$work/$label.measure"
 }
 
-ours() { # JOBS OUT_DIR
-  FOLIVANE_STAGE_TIMES=1 timeout --kill-after=15 3600 "$build/bin/folivane-cli" --jobs "$1" --out "$2" "${paths[@]}"
+ours() { # JOBS OUT_DIR DOCUMENT...
+  FOLIVANE_STAGE_TIMES=1 timeout --kill-after=15 3600 "$build/bin/folivane-cli" --jobs "$1" --out "$2" "${@:3}"
 }
 
-pipeline() {
-  mkdir -p "$work/pdf" "$work/theirs"
-  office_convert "$work/lo-profile" pdf "$work/pdf" "$@"
-  for pdf in "$work"/pdf/*.pdf; do
-    timeout 600 pdftoppm -r 96 -png "$pdf" "$work/theirs/$(basename "$pdf" .pdf)"
-  done
+# The PDFs for both routes: two soffice processes, each on its own profile and half the list.
+to_pdf() {
+  mkdir -p "$work/pdf"
+  local half=$(( ($# + 1) / 2 ))
+  office_convert "$work/lo-profile-1" pdf "$work/pdf" "${@:1:half}" &
+  local first=$!
+  local status=0
+  office_convert "$work/lo-profile-2" pdf "$work/pdf" "${@:half+1}" || status=$?
+  wait "$first" || status=$?
+  return "$status"
 }
-export -f pipeline office_convert office_run; export work
+draw_pdftoppm() { # PDF OUT_DIR
+  timeout 600 pdftoppm -r 96 -png "$1" "$2/$(basename "$1" .pdf)"
+}
+draw_mutool() { # PDF OUT_DIR
+  timeout 600 mutool draw -q -r 96 -o "$2/$(basename "$1" .pdf)-%d.png" "$1"
+}
+draw_all() { # DRAWER OUT_DIR
+  mkdir -p "$2"
+  find "$work/pdf" -name '*.pdf' -print0 | SHELL=/bin/bash parallel --will-cite -0 --jobs 2 "$1" {} "$2"
+}
+export -f ours to_pdf draw_all draw_pdftoppm draw_mutool office_convert office_run; export work build
 
-# Warm both sides' profiles (two workers' for ours) so that no side pays a first start.
+# Warm every side's profiles (two workers' for ours) so that no side pays a first start.
 timeout 600 "$build/bin/folivane-cli" --jobs 2 --out "$work/warm" "${paths[@]:0:2}" >/dev/null 2>&1 || true
-office_convert "$work/lo-profile" pdf "$work/warm" "${paths[0]}" || true
+office_convert "$work/lo-profile-1" pdf "$work/warm" "${paths[0]}" || true
+office_convert "$work/lo-profile-2" pdf "$work/warm" "${paths[1]}" || true
 
-measure jobs1 ours 1 "$work/jobs1"
-measure jobs2 ours 2 "$work/jobs2"
-measure theirs bash -c 'pipeline "$@"' _ "${paths[@]}"
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+measure jobs1 ours 1 "$work/jobs1" "${paths[@]}"
+measure jobs2 ours 2 "$work/jobs2" "${paths[@]}"
+measure pdf to_pdf "${paths[@]}"
+measure pdftoppm draw_all draw_pdftoppm "$work/pdftoppm"
+measure mutool draw_all draw_mutool "$work/mutool"
 
 count() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
-jobs1_pages=$(count "$work/jobs1")
-jobs2_pages=$(count "$work/jobs2")
-theirs_pages=$(count "$work/theirs")
-read -r jobs1_s jobs1_tree jobs1_workers <"$work/jobs1.measure"
-read -r jobs2_s jobs2_tree jobs2_workers <"$work/jobs2.measure"
-read -r theirs_s theirs_tree _ <"$work/theirs.measure"
-
-mib() { echo "$1 / 1024" | bc -l; }
-line() { # LABEL SECONDS PAGES TREE_KIB [WORKERS_KIB]
-  printf '%-26s %7.2f s  %4d pages  %6.1f pages/s  peak RSS: tree %6.1f MiB' "$1" "$2" "$3" "$(echo "$3 / $2" | bc -l)" "$(mib "$4")"
-  if [ -n "${5:-}" ]; then printf ', workers together %6.1f MiB' "$(mib "$5")"; fi
-  printf '\n'
-}
-
-echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), $(uname -r)"
-echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected, at 96 dpi"
-line "folivane-cli --jobs 1:" "$jobs1_s" "$jobs1_pages" "$jobs1_tree" "$jobs1_workers"
-line "folivane-cli --jobs 2:" "$jobs2_s" "$jobs2_pages" "$jobs2_tree" "$jobs2_workers"
-line "soffice pdf + pdftoppm:" "$theirs_s" "$theirs_pages" "$theirs_tree"
-printf 'ratio ours / theirs (time): %.3f with --jobs 2, %.3f with --jobs 1 (speed-up %.1fx, %.1fx)\n' \
-  "$(echo "$jobs2_s / $theirs_s" | bc -l)" "$(echo "$jobs1_s / $theirs_s" | bc -l)" \
-  "$(echo "$theirs_s / $jobs2_s" | bc -l)" "$(echo "$theirs_s / $jobs1_s" | bc -l)"
-
-# Where our time went: engine requests (load and lay out, paint, selection and indents), PNG
-# encoding on the writer threads, and the document loop waiting for the encoder.
-for j in 1 2; do
-  printf -- '--jobs %s %s\n' "$j" "$(grep -h '^stages' "$work/jobs$j.log" || echo 'stages: not reported')"
+declare -A pages wall cpu tree workers largest
+for side in jobs1 jobs2 pdf pdftoppm mutool; do
+  read -r "wall[$side]" "cpu[$side]" "tree[$side]" "workers[$side]" "largest[$side]" <"$work/$side.measure"
+done
+for side in jobs1 jobs2 pdftoppm mutool; do pages[$side]=$(count "$work/$side"); done
+# A route is its PDF step and its drawing step, one after the other.
+for side in pdftoppm mutool; do
+  wall[$side]=$(echo "${wall[pdf]} + ${wall[$side]}" | bc -l)
+  cpu[$side]=$(echo "${cpu[pdf]} + ${cpu[$side]}" | bc -l)
+  [ "${tree[pdf]}" -gt "${tree[$side]}" ] && tree[$side]=${tree[pdf]}
+  [ "${largest[pdf]}" -gt "${largest[$side]}" ] && largest[$side]=${largest[pdf]}
 done
 
+mib() { echo "$1 / 1024" | bc -l; }
+line() { # LABEL SIDE
+  local s="$2"
+  printf '%-34s %7.2f s  CPU %7.2f s  %4d pages  %5.1f CPU ms/page  peak RSS MiB: tree %6.1f, largest %6.1f' "$1" "${wall[$s]}" \
+    "${cpu[$s]}" "${pages[$s]}" "$(echo "1000 * ${cpu[$s]} / ${pages[$s]}" | bc -l)" "$(mib "${tree[$s]}")" "$(mib "${largest[$s]}")"
+  if [ "${workers[$s]}" -gt 0 ]; then printf ', workers %6.1f' "$(mib "${workers[$s]}")"; fi
+  printf '\n'
+}
+ratio() { printf '%.3f' "$(echo "$1 / $2" | bc -l)"; }
+
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), $(uname -r); load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected, at 96 dpi"
+line "folivane-cli --jobs 1:" jobs1
+line "folivane-cli --jobs 2:" jobs2
+line "2 x soffice pdf + pdftoppm (par.):" pdftoppm
+line "2 x soffice pdf + mutool (par.):" mutool
+printf 'ratio ours (--jobs 2) / theirs, wall: %s against mutool, %s against pdftoppm; CPU: %s, %s\n' \
+  "$(ratio "${wall[jobs2]}" "${wall[mutool]}")" "$(ratio "${wall[jobs2]}" "${wall[pdftoppm]}")" \
+  "$(ratio "${cpu[jobs2]}" "${cpu[mutool]}")" "$(ratio "${cpu[jobs2]}" "${cpu[pdftoppm]}")"
+
+# Where the time went. Ours: engine requests (open; layout to the end and the print to PDF;
+# drawing a page and sending its pixels; selection and indents) with the engine worker's CPU,
+# and PNG encoding on the writer threads (its filter and deflate parts).
+for j in 1 2; do
+  grep -h '^stage' "$work/jobs$j.log" | sed "s/^/--jobs $j /" || echo "--jobs $j stages: not reported"
+done
+printf 'routes, CPU: soffice x2 (load, layout, PDF export) %.2f s (wall %.2f s); pdftoppm (draw, encode) %.2f s; mutool (draw, encode) %.2f s\n' \
+  "${cpu[pdf]}" "${wall[pdf]}" "$(echo "${cpu[pdftoppm]} - ${cpu[pdf]}" | bc -l)" "$(echo "${cpu[mutool]} - ${cpu[pdf]}" | bc -l)"
+
 status=0
-if [ "$jobs1_pages" -eq "$theirs_pages" ] && [ "$jobs2_pages" -eq "$theirs_pages" ]; then
-  echo "check: both sides produced $theirs_pages pages"
+if [ "${pages[jobs1]}" -eq "${pages[mutool]}" ] && [ "${pages[jobs2]}" -eq "${pages[mutool]}" ] && [ "${pages[pdftoppm]}" -eq "${pages[mutool]}" ]; then
+  echo "check: every side produced ${pages[mutool]} pages"
 else
-  echo "check FAILED: pages differ: --jobs 1 $jobs1_pages, --jobs 2 $jobs2_pages, pipeline $theirs_pages"
+  echo "check FAILED: pages differ: --jobs 1 ${pages[jobs1]}, --jobs 2 ${pages[jobs2]}, pdftoppm ${pages[pdftoppm]}, mutool ${pages[mutool]}"
   status=1
 fi
 # The same files, and the same bytes in each but for what LibreOffice itself draws differently
@@ -125,9 +168,13 @@ if [ "$(cd "$work/jobs1" && find . -name '*.png' | sort)" != "$(cd "$work/jobs2"
 else
   mapfile -t differing < <(cd "$work/jobs1" && find . -name '*.png' | sort | while read -r f; do
     cmp -s "$f" "$work/jobs2/$f" || echo "${f#./}"; done)
-  echo "check: --jobs 2 wrote the same $jobs1_pages files as --jobs 1, $((jobs1_pages - ${#differing[@]})) of them byte for byte"
+  echo "check: --jobs 2 wrote the same ${pages[jobs1]} files as --jobs 1, $((pages[jobs1] - ${#differing[@]})) of them byte for byte"
   if [ ${#differing[@]} -gt 0 ]; then
     echo "  differing bytes (LibreOffice's run-to-run variation; two --jobs 1 runs differ alike): ${differing[*]}"
   fi
+fi
+if [ -n "${FOLIVANE_BENCH_KEEP:-}" ]; then
+  mkdir -p "$FOLIVANE_BENCH_KEEP" && cp -r "$work/jobs1" "$work/jobs2" "$FOLIVANE_BENCH_KEEP/"
+  echo "kept: --jobs 1 and --jobs 2 pages in $FOLIVANE_BENCH_KEEP"
 fi
 exit "$status"

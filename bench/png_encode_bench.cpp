@@ -11,6 +11,7 @@
 
 #include "convert/png_encoder.h"
 
+#include <QColorSpace>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -165,7 +166,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "Encoding %s failed\n", qPrintable(name));
             return 1;
         }
-        if (QImage::fromData(after.bytes, "PNG").convertToFormat(QImage::Format_RGB888) != page) {
+        QImage decoded = QImage::fromData(after.bytes, "PNG").convertToFormat(QImage::Format_RGB888);
+        decoded.setColorSpace(QColorSpace()); // the file states sRGB; the page states none
+        if (decoded != page) {
             std::fprintf(stderr, "%s: the new file decodes to different pixels\n", qPrintable(name));
             ++differing;
         }

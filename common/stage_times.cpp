@@ -6,17 +6,40 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace folivane {
 
 namespace {
 
-constexpr std::array kNames{"load", "paint", "selection", "encode", "wait"};
+constexpr std::array kNames{"load", "print", "paint", "selection", "encode", "filter", "deflate", "wait"};
 std::array<std::atomic<long long>, kNames.size()> g_nanoseconds{};
+std::array<std::atomic<long long>, kNames.size()> g_cpuNanoseconds{};
 
 long long Now()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// -1 when the clock cannot be read (a worker that has ended).
+long long Read(clockid_t clock)
+{
+    timespec t{};
+    if (::clock_gettime(clock, &t) != 0)
+        return -1;
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// "load 7.80 s, ...", encode's parts in brackets after it.
+QString Line(const std::array<std::atomic<long long>, kNames.size()> &values)
+{
+    QStringList parts;
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        parts << QStringLiteral("%1 %2 s").arg(QLatin1String(kNames[i])).arg(values[i] / 1e9, 0, 'f', 2);
+    const auto at = [](Stage s) { return static_cast<qsizetype>(s); };
+    parts[at(Stage::Encode)] += QStringLiteral(" (%1, %2)").arg(parts[at(Stage::Filter)], parts[at(Stage::Deflate)]);
+    parts.remove(at(Stage::Filter), 2);
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -27,24 +50,35 @@ bool StageTimesWanted()
     return wanted;
 }
 
-StageTimer::StageTimer(Stage stage) : m_stage(stage)
+StageTimer::StageTimer(Stage stage, pid_t worker) : m_stage(stage)
 {
-    if (StageTimesWanted())
-        m_started = Now();
+    if (!StageTimesWanted())
+        return;
+    if (worker > 0 && ::clock_getcpuclockid(worker, &m_workerClock) == 0)
+        m_workerCpu = Read(m_workerClock);
+    m_threadCpu = Read(CLOCK_THREAD_CPUTIME_ID);
+    m_started = Now();
 }
 
 StageTimer::~StageTimer()
 {
-    if (m_started >= 0)
-        g_nanoseconds[static_cast<std::size_t>(m_stage)] += Now() - m_started;
+    if (m_started < 0)
+        return;
+    const auto i = static_cast<std::size_t>(m_stage);
+    g_nanoseconds[i] += Now() - m_started;
+    long long cpu = Read(CLOCK_THREAD_CPUTIME_ID) - m_threadCpu;
+    if (m_workerCpu >= 0) {
+        const long long worker = Read(m_workerClock);
+        if (worker >= m_workerCpu)
+            cpu += worker - m_workerCpu;
+    }
+    g_cpuNanoseconds[i] += cpu;
 }
 
 QString StageTimesSummary()
 {
-    QStringList parts;
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        parts << QStringLiteral("%1 %2 s").arg(QLatin1String(kNames[i])).arg(g_nanoseconds[i] / 1e9, 0, 'f', 2);
-    return QStringLiteral("stages (summed over threads): ") + parts.join(QStringLiteral(", "));
+    return QStringLiteral("stages (summed over threads): ") + Line(g_nanoseconds) + QStringLiteral("\n")
+        + QStringLiteral("stage CPU (this process's threads and the engine workers they waited for): ") + Line(g_cpuNanoseconds);
 }
 
 } // namespace folivane

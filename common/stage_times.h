@@ -1,20 +1,28 @@
 #pragma once
 
-// Where a conversion's time goes, summed over every thread, for the speed benchmark. Kept only
-// when FOLIVANE_STAGE_TIMES=1, so that an ordinary run pays one branch per step.
+// Where a conversion's time goes, summed over every thread, for the speed benchmark: wall time
+// inside each step and the CPU time it cost, this thread's and the engine worker's it waited
+// for. Kept only when FOLIVANE_STAGE_TIMES=1, so that an ordinary run pays one branch per step.
 
 #include <QString>
 
+#include <ctime>
+#include <sys/types.h>
+
 namespace folivane {
 
-enum class Stage { Load, Paint, Selection, Encode, Wait };
+// Load: open the document; Print: lay it out to its end and print it to PDF (the page count);
+// Paint: draw a page from the PDF into RGB pixels and send them; Filter and Deflate are parts
+// of Encode (the whole page file: pixels, filters, deflate, write, rename).
+enum class Stage { Load, Print, Paint, Selection, Encode, Filter, Deflate, Wait };
 
 bool StageTimesWanted();
 
-// Adds the time from its construction to its end to a stage.
+// Adds the time from its construction to its end to a stage; with a worker's process id, the
+// CPU time that process used meanwhile too.
 class StageTimer {
 public:
-    explicit StageTimer(Stage stage);
+    explicit StageTimer(Stage stage, pid_t worker = 0);
     ~StageTimer();
     StageTimer(const StageTimer &) = delete;
     StageTimer &operator=(const StageTimer &) = delete;
@@ -22,9 +30,13 @@ public:
 private:
     Stage m_stage;
     long long m_started = -1; // nanoseconds on the steady clock; -1 when not kept
+    long long m_threadCpu = 0;
+    clockid_t m_workerClock{};
+    long long m_workerCpu = -1; // -1: no worker's clock
 };
 
-// "stages: load 7.80 s, paint ...", one line.
+// "stages (summed over threads): load 7.80 s, ..." and "stage CPU (...): load 6.1 s, ...",
+// two lines.
 QString StageTimesSummary();
 
 } // namespace folivane

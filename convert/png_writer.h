@@ -12,9 +12,9 @@
 
 namespace folivane {
 
-// Encodes a page picture as an 8-bit RGB PNG (zlib level 6, automatic row filters, no
-// interlacing) and puts it under its final name only once complete: a crash, a kill or a full
-// disk never leaves a truncated PNG there. Throws Failure with the reason when it cannot.
+// Encodes a page picture as a PNG (8-bit gray or RGB, see EncodePng) and puts it under its
+// final name only once complete: a crash, a kill or a full disk never leaves a truncated PNG
+// there. Throws Failure with the reason when it cannot.
 void WritePngAtomically(const QImage &picture, const QString &finalPath);
 
 // Removes the temporary files of pages still being written; for an immediate program end.

@@ -48,11 +48,20 @@ Stage StageOf(const Writer &message)
 {
     switch (static_cast<Op>(message.data().front())) {
     case Op::Open:
-    case Op::PageCount:
     case Op::CloseDocument: return Stage::Load;
+    case Op::PageCount: return Stage::Print; // the document is laid out to its end and printed
+
     case Op::RenderPage: return Stage::Paint;
     default: return Stage::Selection;
     }
+}
+
+// The resolution a picture was drawn at, which its PNG records (pixels per metre).
+void SetResolution(QImage &image, int dpi)
+{
+    const int perMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(perMetre);
+    image.setDotsPerMeterY(perMetre);
 }
 
 Writer OpenRequest(const QString &path)
@@ -77,7 +86,7 @@ Session::~Session() { end(); }
 
 std::string Session::call(const Writer &message)
 {
-    const StageTimer timer(StageOf(message));
+    const StageTimer timer(StageOf(message), m_worker ? static_cast<pid_t>(m_worker->pid()) : 0);
     if (!m_worker)
         throw ConsequentFailure(QStringLiteral("The application has quit."));
     return m_worker->request(message);
@@ -148,6 +157,7 @@ QImage Session::renderPage(int page)
     if (image.isNull())
         throw Failure(QStringLiteral("Out of memory for the picture of page %1.").arg(page));
     reply.release(); // owned by the picture now
+    SetResolution(image, m_dpi);
     return image;
 }
 
@@ -172,6 +182,7 @@ void Session::cut()
         // Several pages: one picture, the pages one under another on white.
         m_picture = QImage(width, height, QImage::Format_RGB888);
         m_picture.fill(Qt::white);
+        SetResolution(m_picture, m_dpi);
         QPainter painter(&m_picture);
         int y = 0;
         for (const QImage &page : pictures) {

@@ -130,6 +130,8 @@ private slots:
         QCOMPARE(run.status, 0);
         const QImage page(dir.filePath(QStringLiteral("letter_1.png")));
         QCOMPARE(page.size(), QSize(1240, 1754)); // A4 at 150 dpi
+        QCOMPARE(page.dotsPerMeterX(), 5906);      // the file's resolution: 150 dpi in pixels per metre
+        QCOMPARE(page.dotsPerMeterY(), 5906);
         QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 1 document(s), 0 failed, 1 page image(s) written.")));
     }
 

@@ -1,4 +1,5 @@
 #include "convert/png_encoder.h"
+#include "png_read.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -9,16 +10,14 @@
 #include <QTest>
 
 #include <libdeflate.h>
-#include <png.h>
-
 #include <array>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 using namespace folivane;
+using namespace pngtest;
 
 namespace {
 
@@ -66,8 +65,8 @@ QImage Solid(int w, int h, QColor colour)
     return image;
 }
 
-// Black antialiased text on white, like most of a page.
-QImage Text(int w, int h)
+// Antialiased text on white, like most of a page.
+QImage Text(int w, int h, QColor ink = Qt::black)
 {
     QImage image = Solid(w, h, Qt::white);
     QPainter painter(&image);
@@ -75,7 +74,7 @@ QImage Text(int w, int h)
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPixelSize(13);
     painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     painter.drawText(QRect(4, 2, w - 8, h - 4), Qt::TextWordWrap,
                      QStringLiteral("Between the middle of April and the end of May, twenty-three volunteers "
                                     "measured 1,250 leaves from fifty trees in the arboretum."));
@@ -104,66 +103,24 @@ QImage ReportPage()
     return QImage(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/report_page.png")).convertToFormat(QImage::Format_RGB888);
 }
 
+// A photograph's fine, uneven detail: a smooth scene with sensor noise; gray or in colour.
+QImage Photo(int w, int h, bool colour)
+{
+    QImage image = Shapes(w, h);
+    QRandomGenerator random(17);
+    for (int y = 0; y < h; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int noise = int(random.bounded(9)) - 4;
+            const int gray = row[3 * x];
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = uchar(std::clamp((colour ? row[3 * x + c] : gray) + noise, 0, 255));
+        }
+    }
+    return image;
+}
+
 // ---- Reading the file back ------------------------------------------------------------------
-
-struct LibpngResult {
-    QStringList messages; // every error and warning libpng gave
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colourType = 0, interlace = 0;
-    QImage pixels;
-};
-
-struct LibpngSource {
-    const QByteArray *bytes;
-    qsizetype at = 0;
-    QStringList *messages;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t n)
-{
-    auto *source = static_cast<LibpngSource *>(png_get_io_ptr(png));
-    if (source->at + qsizetype(n) > source->bytes->size())
-        png_error(png, "read past the end of the file");
-    std::memcpy(out, source->bytes->constData() + source->at, n);
-    source->at += qsizetype(n);
-}
-
-void OnError(png_structp png, png_const_charp message)
-{
-    static_cast<QStringList *>(png_get_error_ptr(png))->push_back(QStringLiteral("error: ") + QLatin1String(message));
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp png, png_const_charp message)
-{
-    static_cast<QStringList *>(png_get_error_ptr(png))->push_back(QStringLiteral("warning: ") + QLatin1String(message));
-}
-
-// Reads with libpng, which checks every chunk's CRC and the zlib stream's checksum.
-LibpngResult ReadWithLibpng(const QByteArray &bytes)
-{
-    LibpngResult result;
-    LibpngSource source{&bytes, 0, &result.messages};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &result.messages, OnError, OnWarning);
-    png_infop info = png_create_info_struct(png);
-    png_infop endInfo = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, &endInfo);
-        return result;
-    }
-    png_set_read_fn(png, &source, ReadFromMemory);
-    png_read_info(png, info);
-    png_get_IHDR(png, info, &result.width, &result.height, &result.bitDepth, &result.colourType, &result.interlace,
-                 nullptr, nullptr);
-    if (result.bitDepth == 8 && result.colourType == PNG_COLOR_TYPE_RGB && result.interlace == PNG_INTERLACE_NONE) {
-        result.pixels = QImage(int(result.width), int(result.height), QImage::Format_RGB888);
-        for (png_uint_32 y = 0; y < result.height; ++y)
-            png_read_row(png, result.pixels.scanLine(int(y)), nullptr);
-        png_read_end(png, endInfo);
-    }
-    png_destroy_read_struct(&png, &info, &endInfo);
-    return result;
-}
 
 struct Chunk {
     QByteArray type;
@@ -182,6 +139,9 @@ QList<Chunk> Chunks(const QByteArray &bytes)
     return out;
 }
 
+// Bytes per pixel of the encoded form: gray (1) when every pixel is gray, else RGB (3).
+int PixelBytes(const QImage &image) { return IsGray(image) ? 1 : 3; }
+
 // The filtered rows: each a filter type byte, then the row's filtered bytes.
 QByteArray FilteredRows(const QByteArray &png, const QImage &image)
 {
@@ -189,7 +149,7 @@ QByteArray FilteredRows(const QByteArray &png, const QImage &image)
     for (const Chunk &chunk : Chunks(png))
         if (chunk.type == "IDAT")
             stream += chunk.data;
-    QByteArray rows(qsizetype(image.height()) * (image.width() * 3 + 1), Qt::Uninitialized);
+    QByteArray rows(qsizetype(image.height()) * (image.width() * PixelBytes(image) + 1), Qt::Uninitialized);
     libdeflate_decompressor *inflater = libdeflate_alloc_decompressor();
     const auto status = libdeflate_zlib_decompress(inflater, stream.constData(), std::size_t(stream.size()), rows.data(),
                                                    std::size_t(rows.size()), nullptr);
@@ -213,21 +173,33 @@ int Predict(int type, int left, int above, int upperLeft)
     }
 }
 
-// Sum over a row of each filtered byte's size read as a signed number.
+// Sum over a row of each filtered byte's size read as a signed number, in the encoded form.
 std::array<long long, 5> FilterWeights(const QImage &image, int y)
 {
+    const int bpp = PixelBytes(image);
     std::array<long long, 5> weights{};
     const uchar *row = image.constScanLine(y);
     const uchar *prior = y > 0 ? image.constScanLine(y - 1) : nullptr;
     for (int type = 0; type < 5; ++type)
-        for (int i = 0; i < image.width() * 3; ++i) {
-            const int left = i >= 3 ? row[i - 3] : 0;
-            const int above = prior ? prior[i] : 0;
-            const int upperLeft = prior && i >= 3 ? prior[i - 3] : 0;
-            const int filtered = (row[i] - Predict(type, left, above, upperLeft)) & 0xff;
-            weights[type] += filtered < 128 ? filtered : 256 - filtered;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            for (int c = 0; c < bpp; ++c) {
+                const int i = 3 * x + c;
+                const int left = x >= 1 ? row[i - 3] : 0;
+                const int above = prior ? prior[i] : 0;
+                const int upperLeft = prior && x >= 1 ? prior[i - 3] : 0;
+                const int filtered = (row[i] - Predict(type, left, above, upperLeft)) & 0xff;
+                weights[type] += filtered < 128 ? filtered : 256 - filtered;
+            }
     return weights;
+}
+
+// A gray page but for one pixel, slightly blue, at (x, y).
+QImage GrayButOnePixel(int x, int y)
+{
+    QImage image = Text(301, 77);
+    uchar *pixel = image.scanLine(y) + 3 * x;
+    pixel[2] = uchar(pixel[2] ^ 1);
+    return image;
 }
 
 void AddPictures()
@@ -246,6 +218,8 @@ void AddPictures()
     QTest::newRow("text black on white 301x77") << Text(301, 77);
     QTest::newRow("colour shapes 257x129") << Shapes(257, 129);
     QTest::newRow("rendered report page") << ReportPage();
+    QTest::newRow("gray but the first pixel") << GrayButOnePixel(0, 0);
+    QTest::newRow("gray but a pixel of the last row") << GrayButOnePixel(150, 76);
 }
 
 } // namespace
@@ -262,22 +236,20 @@ private slots:
         const QByteArray png = EncodeToMemory(image, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-        const LibpngResult read = ReadWithLibpng(png);
+        const PngRead read = ReadWithLibpng(png);
         QVERIFY2(read.messages.isEmpty(), qPrintable(read.messages.join(u'\n')));
         QCOMPARE(read.width, png_uint_32(image.width()));
         QCOMPARE(read.height, png_uint_32(image.height()));
         QCOMPARE(read.bitDepth, 8);
-        QCOMPARE(read.colourType, PNG_COLOR_TYPE_RGB);
+        QCOMPARE(read.colourType, IsGray(image) ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB);
         QCOMPARE(read.interlace, PNG_INTERLACE_NONE);
         QCOMPARE(read.pixels, image);
 
-        QImage viaQt;
-        QVERIFY(viaQt.loadFromData(png, "PNG"));
-        QCOMPARE(viaQt.convertToFormat(QImage::Format_RGB888), image);
+        QCOMPARE(ReadWithQt(png), image);
     }
 
-    void writesOnlyHeaderDataAndEnd_data() { AddPictures(); }
-    void writesOnlyHeaderDataAndEnd()
+    void writesHeaderColourSpaceResolutionDataAndEnd_data() { AddPictures(); }
+    void writesHeaderColourSpaceResolutionDataAndEnd()
     {
         QFETCH(QImage, image);
         QString problem;
@@ -287,7 +259,7 @@ private slots:
         for (const Chunk &chunk : Chunks(png))
             if (types.isEmpty() || types.last() != QLatin1String(chunk.type))
                 types << QString::fromLatin1(chunk.type);
-        QCOMPARE(types, (QStringList{QStringLiteral("IHDR"), QStringLiteral("IDAT"), QStringLiteral("IEND")}));
+        QCOMPARE(types, (QStringList{"IHDR", "sRGB", "gAMA", "pHYs", "IDAT", "IEND"}));
     }
 
     // Each row carries the first filter (None, Sub, Up, Average, Paeth) whose filtered bytes,
@@ -299,7 +271,7 @@ private slots:
         QString problem;
         const QByteArray rows = FilteredRows(EncodeToMemory(image, &problem), image);
         QVERIFY2(!rows.isEmpty(), "the image data does not inflate to the expected size");
-        const qsizetype stride = image.width() * 3 + 1;
+        const qsizetype stride = image.width() * PixelBytes(image) + 1;
         for (int y = 0; y < image.height(); ++y) {
             const auto weights = FilterWeights(image, y);
             const int expected = int(std::min_element(weights.begin(), weights.end()) - weights.begin());
@@ -310,10 +282,11 @@ private slots:
     void theTablesUseEveryFilter()
     {
         QSet<int> used;
-        for (const QImage &image : {Gradient(256, 200), Noise(101, 99, 7), Text(301, 77), Shapes(257, 129), ReportPage()}) {
+        for (const QImage &image : {Gradient(256, 200), Noise(101, 99, 7), Text(301, 77), Shapes(257, 129), ReportPage(),
+                                    GrayButOnePixel(150, 76)}) {
             QString problem;
             const QByteArray rows = FilteredRows(EncodeToMemory(image, &problem), image);
-            for (qsizetype at = 0; at < rows.size(); at += image.width() * 3 + 1)
+            for (qsizetype at = 0; at < rows.size(); at += image.width() * PixelBytes(image) + 1)
                 used.insert(uchar(rows[at]));
         }
         QCOMPARE(used, (QSet<int>{0, 1, 2, 3, 4}));
@@ -330,9 +303,68 @@ private slots:
         for (const Chunk &chunk : Chunks(png))
             dataChunks += chunk.type == "IDAT";
         QVERIFY(dataChunks > 1);
-        const LibpngResult read = ReadWithLibpng(png);
+        const PngRead read = ReadWithLibpng(png);
         QVERIFY2(read.messages.isEmpty(), qPrintable(read.messages.join(u'\n')));
         QCOMPARE(read.pixels, image);
+    }
+
+    // A page whose every pixel is gray is written as 8-bit gray, any other as RGB; the pixels
+    // read back are the page's either way.
+    void writesGrayOnlyForGrayPictures_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<int>("colourType");
+        QTest::newRow("gray text") << Text(301, 77) << PNG_COLOR_TYPE_GRAY;
+        QTest::newRow("coloured text") << Text(301, 77, QColor(20, 40, 160)) << PNG_COLOR_TYPE_RGB;
+        QTest::newRow("photo") << Photo(240, 160, true) << PNG_COLOR_TYPE_RGB;
+        QTest::newRow("gray photo") << Photo(240, 160, false) << PNG_COLOR_TYPE_GRAY;
+        QTest::newRow("gray but one pixel") << GrayButOnePixel(40, 38) << PNG_COLOR_TYPE_RGB;
+    }
+    void writesGrayOnlyForGrayPictures()
+    {
+        QFETCH(QImage, image);
+        QFETCH(int, colourType);
+        QString problem;
+        const QByteArray png = EncodeToMemory(image, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const PngRead read = ReadWithLibpng(png);
+        QVERIFY2(read.messages.isEmpty(), qPrintable(read.messages.join(u'\n')));
+        QCOMPARE(read.colourType, colourType);
+        QCOMPARE(read.bitDepth, 8);
+        QCOMPARE(read.pixels, image);
+        QCOMPARE(ReadWithQt(png), image);
+    }
+
+    // The picture's resolution goes into pHYs in pixels per metre, so that a page opens at its
+    // paper size; the colour space is stated as sRGB.
+    void recordsResolutionAndColourSpace_data()
+    {
+        QTest::addColumn<int>("dpi");
+        for (int dpi : {24, 96, 150, 300, 600})
+            QTest::newRow(qPrintable(QString::number(dpi))) << dpi;
+    }
+    void recordsResolutionAndColourSpace()
+    {
+        QFETCH(int, dpi);
+        QImage image = Text(64, 20);
+        const int perMetre = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(perMetre);
+        image.setDotsPerMeterY(perMetre);
+        QString problem;
+        const QByteArray png = EncodeToMemory(image, &problem);
+        const PngRead read = ReadWithLibpng(png);
+        QVERIFY2(read.messages.isEmpty(), qPrintable(read.messages.join(u'\n')));
+        QVERIFY(read.hasResolution);
+        QCOMPARE(read.unit, PNG_RESOLUTION_METER);
+        QCOMPARE(read.perUnitX, png_uint_32(perMetre));
+        QCOMPARE(read.perUnitY, png_uint_32(perMetre));
+        QCOMPARE(qRound(read.perUnitX * 0.0254), dpi);
+        QVERIFY(read.hasSrgb);
+        QCOMPARE(read.srgbIntent, PNG_sRGB_INTENT_PERCEPTUAL);
+        const QImage viaQt = ReadWithQt(png);
+        QCOMPARE(viaQt.dotsPerMeterX(), perMetre);
+        QCOMPARE(viaQt.dotsPerMeterY(), perMetre);
+        QCOMPARE(viaQt, image);
     }
 
     void refusesPicturesItCannotWrite_data()

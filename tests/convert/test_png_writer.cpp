@@ -1,6 +1,7 @@
 #include "common/failure.h"
 #include "convert/png_writer.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -116,9 +117,10 @@ private slots:
         QCOMPARE(int(head[25]), 2);  // RGB
         QCOMPARE(int(head[28]), 0);  // not interlaced
 
-        QImage back(path);
+        QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
+        back.setColorSpace(QColorSpace()); // the file states sRGB; the picture states none
         QCOMPARE(back.size(), page.size());
-        QCOMPARE(back.convertToFormat(QImage::Format_RGB888), page);
+        QCOMPARE(back, page);
         QCOMPARE(Leftovers(dir.path()), QStringList{QStringLiteral("S_1.png")});
         QVERIFY(QFile::permissions(path) & QFile::ReadOther); // like any new file (umask 022)
     }
