@@ -17,6 +17,12 @@ using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
 using folivane::testing::FixturePageCount;
 
+#include "support/cli_helpers.h"
+
+using folivane::testing::Bytes;
+using folivane::testing::Descendants;
+using folivane::testing::Place;
+
 namespace {
 
 struct Run {
@@ -37,25 +43,6 @@ Run Cli(const QStringList &arguments, const QString &workingFolder = QString())
 
 // One A4 page, a Word 97 document.
 const QString kA4Page = FixtureDocument(QStringLiteral("footnote.doc"));
-
-// Every process below pid, children first found first.
-QList<qint64> Descendants(qint64 pid)
-{
-    QHash<qint64, QList<qint64>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children[fields[1].toLongLong()].push_back(entry.toLongLong());
-    }
-    QList<qint64> found = children.value(pid);
-    for (qsizetype i = 0; i < found.size(); ++i)
-        found += children.value(found[i]);
-    return found;
-}
 
 bool ProcessGone(qint64 pid)
 {

@@ -14,26 +14,13 @@
 
 using folivane::testing::FixtureDocument;
 
-namespace {
+#include "support/cli_helpers.h"
 
-// Every process below pid.
-QList<qint64> Descendants(qint64 pid)
-{
-    QHash<qint64, QList<qint64>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children[fields[1].toLongLong()].push_back(entry.toLongLong());
-    }
-    QList<qint64> found = children.value(pid);
-    for (qsizetype i = 0; i < found.size(); ++i)
-        found += children.value(found[i]);
-    return found;
-}
+using folivane::testing::Bytes;
+using folivane::testing::Descendants;
+using folivane::testing::Place;
+
+namespace {
 
 QStringList FilesUnder(const QString &folder, const QStringList &patterns = {})
 {

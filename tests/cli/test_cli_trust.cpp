@@ -15,6 +15,12 @@
 
 using folivane::testing::FixtureDocument;
 
+#include "support/cli_helpers.h"
+
+using folivane::testing::Bytes;
+using folivane::testing::Descendants;
+using folivane::testing::Place;
+
 namespace {
 
 struct Run {
@@ -31,21 +37,6 @@ Run Cli(const QStringList &arguments)
         p.waitForFinished();
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-QString Place(const QString &source, const QString &target)
-{
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    if (!QFile::copy(source, target))
-        qFatal("cannot copy %s to %s", qPrintable(source), qPrintable(target));
-    return target;
-}
-
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<QJsonObject> Report(const QString &path)

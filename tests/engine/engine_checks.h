@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
 
@@ -188,5 +190,25 @@ inline void CompareFirstPageWithPrint(const QString &path, Difference *d)
 }
 
 inline bool LooksAlike(const Difference &d) { return d.mean < 6.0 && d.share < 0.005; }
+
+// Worker processes whose parent is this test.
+inline int ChildEngines()
+{
+    int n = 0;
+    const QString me = QString::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const auto close = line.lastIndexOf(u')');
+        if (!line.contains(QStringLiteral("(folivane-engine)")) || close < 0)
+            continue;
+        const QStringList fields = line.mid(close + 2).split(u' ');
+        if (fields.size() > 1 && fields[1] == me && fields[0] != QStringLiteral("Z"))
+            ++n;
+    }
+    return n;
+}
 
 } // namespace folivane::testing
