@@ -7,8 +7,9 @@
 namespace folivane {
 
 // One of N parts of a batch, for running N copies of the command line on N cores or machines.
-// A document belongs to exactly one shard, chosen by a hash of its absolute path alone, so that
-// membership does not change when other documents are added or the list is reordered.
+// A document belongs to exactly one shard, chosen by a hash of its output name alone (the path of
+// its images without _N.png), so that documents whose images would take the same names meet in
+// one copy, and membership does not change when other documents are added or the list reordered.
 struct Shard {
     int index = 1; // K, from 1
     int count = 1; // N

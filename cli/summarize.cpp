@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -67,8 +68,13 @@ bool ReportSummary::addFile(const QString &file, QString *why)
         ++number;
         if (line.trimmed().isEmpty() || add(line))
             continue;
-        if (!line.endsWith('\n') && in.atEnd()) {
+        // A line cut short by a killed run or a full disk is not JSON; a run resumed into the
+        // same report ends it and goes on, so it can stand anywhere.
+        QJsonParseError error{};
+        QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError) {
             ++m_cutOff;
+            StderrPrompt::print(QStringLiteral("folivane-cli: %1, line %2, was cut short and is skipped.").arg(file).arg(number));
         } else {
             ++m_badLines;
             StderrPrompt::print(QStringLiteral("folivane-cli: %1, line %2, is not a line of a report made with --report.").arg(file).arg(number));
@@ -100,7 +106,7 @@ QString ReportSummary::text(int slowest) const
     out << QStringLiteral("Reports: %1 file(s), %2 line(s)").arg(m_files).arg(m_lines)
             + (m_lines > documents ? QStringLiteral(", %1 document(s) listed more than once (the latest line counts)").arg(m_lines - documents)
                                    : QString())
-            + (m_cutOff > 0 ? QStringLiteral(", %1 cut-off last line(s) ignored").arg(m_cutOff) : QString());
+            + (m_cutOff > 0 ? QStringLiteral(", %1 cut-off line(s) skipped").arg(m_cutOff) : QString());
     out << QStringLiteral("Documents: %1, %2 converted, %3 failed").arg(documents).arg(ok).arg(documents - ok);
     out << QStringLiteral("Pages: %1 in the documents, %2 image(s) written").arg(pages).arg(files);
     out << QStringLiteral("Time: %1 s over all documents, %2 s per document on average")

@@ -175,7 +175,7 @@ void DocumentEngine::open(const std::string &given)
     // A document drawn from its print needs no view: it is loaded the way LibreOffice loads one to
     // print it, and LibreOfficeKit does not load it. Where that fails, LibreOfficeKit's load says why.
     // It throws only when LibreOffice reported the document damaged: then no route may draw it.
-    const std::string bytes = ReadDocumentBytes(path);
+    const std::string bytes = m_bridge ? ReadDocumentBytes(path) : std::string();
     const auto openHidden = [&] {
         try {
             return m_bridge->openHidden(FileUrl(path), bytes);

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace folivane;
@@ -110,6 +112,26 @@ private slots:
         const QString slowest = text.section(QStringLiteral("Slowest documents"), 1);
         QVERIFY2(slowest.indexOf(QStringLiteral("/in/d.odt")) < slowest.indexOf(QStringLiteral("/in/a.docx")), qPrintable(text));
         QVERIFY2(!slowest.contains(QStringLiteral("/in/b.docx")), qPrintable(text));
+    }
+
+    // A report a killed run cut short and a resumed run went on with: the cut line is skipped
+    // wherever it stands, and the records around it count.
+    void summaryOfAReportCutMidway()
+    {
+        QTemporaryDir dir;
+        QFile report(dir.filePath(QStringLiteral("run.jsonl")));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        const QByteArray whole = Line(QStringLiteral("/in/a.docx"), true, 4, 2.0);
+        report.write(whole);
+        report.write(whole.left(whole.size() / 2) + "\n");
+        report.write(Line(QStringLiteral("/in/b.docx"), true, 2, 1.0));
+        report.close();
+        ReportSummary summary;
+        QString why;
+        QVERIFY2(summary.addFile(report.fileName(), &why), qPrintable(why));
+        QCOMPARE(summary.badLines(), qint64(0));
+        const QString text = summary.text(2);
+        QVERIFY2(text.contains(QStringLiteral("Documents: 2, 2 converted, 0 failed")), qPrintable(text));
     }
 
     // The line never reaches the terminal's last column (it could not be redrawn in place), and

@@ -37,7 +37,7 @@ expect()
 }
 
 expect "folivane-cli --ren" "--render"
-expect "folivane-cli --re" "--render --report --resume"
+expect "folivane-cli --re" "--render --replace-stale --report --resume"
 expect "folivane-cli --render " "auto print tiles"
 expect "folivane-cli --render t" "tiles"
 expect "folivane-cli --render=p" "print"
