@@ -1,6 +1,7 @@
 // The window during and at the end of a run: what it says when documents fail, going on without
 // stopping at each failure, stopping a run, and closing the window while one goes.
 #include "app/is_installed.h"
+#include "support/run_without_guard.h"
 #include "filelist/file_list_view.h"
 #include "form_fixture.h"
 #include "support/fixture_documents.h"
@@ -17,14 +18,9 @@ using namespace folivane;
 using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
 using folivane::testing::FormFixture;
+using folivane::testing::RunWithoutGuard;
 
 namespace {
-
-class RunWithoutGuard : public BatchRun {
-public:
-    using BatchRun::BatchRun;
-    bool WordOpenCancels() override { return false; }
-};
 
 const QString kStart = QStringLiteral("Start Saving As PNG");
 

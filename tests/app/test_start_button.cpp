@@ -1,4 +1,5 @@
 #include "app/is_installed.h"
+#include "support/run_without_guard.h"
 #include "filelist/file_list_view.h"
 #include "form_fixture.h"
 #include "support/fixture_documents.h"
@@ -17,15 +18,7 @@ using namespace folivane;
 using folivane::testing::FixtureDocument;
 using folivane::testing::FixturePageCount;
 using folivane::testing::FormFixture;
-
-namespace {
-// A word processor the tester happens to have open must not stop the run.
-class RunWithoutGuard : public BatchRun {
-public:
-    using BatchRun::BatchRun;
-    bool WordOpenCancels() override { return false; }
-};
-} // namespace
+using folivane::testing::RunWithoutGuard;
 
 class TestStartButton : public QObject {
     Q_OBJECT

@@ -10,6 +10,7 @@
 // before closing, "WORKERS" with the process ids of this program's children, then "CLOSING".
 
 #include "app/form1.h"
+#include "support/run_without_guard.h"
 #include "common/settings_store.h"
 #include "convert/word.h"
 #include "filelist/file_list_view.h"
@@ -27,6 +28,8 @@
 
 #include <cstdio>
 #include <unistd.h>
+
+using folivane::testing::RunWithoutGuard;
 
 namespace {
 
@@ -50,12 +53,6 @@ public:
         std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
         std::fflush(stdout);
     }
-};
-
-class RunWithoutGuard : public folivane::BatchRun {
-public:
-    using BatchRun::BatchRun;
-    bool WordOpenCancels() override { return false; }
 };
 
 QByteArray ChildProcesses()

@@ -1,5 +1,6 @@
 // The command-line converter as a user runs it.
 #include "support/fixture_documents.h"
+#include "support/cli_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,7 @@
 using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
 using folivane::testing::FixturePageCount;
-
-#include "support/cli_helpers.h"
-
-using folivane::testing::Bytes;
 using folivane::testing::Descendants;
-using folivane::testing::Place;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The command line for large batches, as a user scripts it: page ranges, the report, lists,
 // shards (with GNU parallel), resuming a stopped batch, and several documents at once.
 #include "support/fixture_documents.h"
+#include "cli_batch_support.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,11 +20,7 @@
 
 using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
-
-#include "cli_batch_support.h"
-
 using folivane::testing::Bytes;
-using folivane::testing::Descendants;
 using folivane::testing::Place;
 
 using namespace folivane::testing::batch;

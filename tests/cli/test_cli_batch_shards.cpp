@@ -1,6 +1,7 @@
 // The command line for large batches across copies and stops: shards with GNU parallel, and
 // resuming a batch that was killed.
 #include "support/fixture_documents.h"
+#include "cli_batch_support.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,11 +20,7 @@
 
 using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
-
-#include "cli_batch_support.h"
-
 using folivane::testing::Bytes;
-using folivane::testing::Descendants;
 using folivane::testing::Place;
 
 using namespace folivane::testing::batch;

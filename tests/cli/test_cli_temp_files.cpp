@@ -2,6 +2,7 @@
 // run, not after a worker was killed in the middle of a document. The printed PDF never touches
 // the disk at all.
 #include "support/fixture_documents.h"
+#include "support/cli_helpers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,12 +14,7 @@
 #include <csignal>
 
 using folivane::testing::FixtureDocument;
-
-#include "support/cli_helpers.h"
-
-using folivane::testing::Bytes;
 using folivane::testing::Descendants;
-using folivane::testing::Place;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // the report never replaces the run's own input, arguments never vanish unnamed, and pages of an
 // older, longer version are named.
 #include "support/fixture_documents.h"
+#include "support/cli_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,7 @@
 #include <QTest>
 
 using folivane::testing::FixtureDocument;
-
-#include "support/cli_helpers.h"
-
 using folivane::testing::Bytes;
-using folivane::testing::Descendants;
 using folivane::testing::Place;
 
 namespace {

@@ -1,6 +1,7 @@
 // A run against the real engine: it converts the list as it stood at Start, and its bar moves
 // page by page, reaching 100 only with the last page of the last document.
 #include "convert/batch_run.h"
+#include "support/run_without_guard.h"
 #include "convert/word.h"
 #include "support/fake_run_host.h"
 #include "support/fixture_documents.h"
@@ -12,17 +13,11 @@
 
 using namespace folivane;
 using folivane::testing::FakeRunHost;
+using folivane::testing::RunWithoutGuard;
 
 namespace {
 
 QString Sample(const char *name) { return QStringLiteral(FOLIVANE_SAMPLES_SOURCE_DIR "/documents/") + QString::fromLatin1(name); }
-
-// A LibreOffice the tester has open must not stop the run.
-class RunWithoutGuard : public BatchRun {
-public:
-    using BatchRun::BatchRun;
-    bool WordOpenCancels() override { return false; }
-};
 
 QStringList FinishedPaths(const FakeRunHost &host)
 {

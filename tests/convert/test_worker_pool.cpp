@@ -2,6 +2,7 @@
 // on the document that caused it, the limit is on the engine's silence, and the worker that loads
 // the next document never holds up the current one.
 #include "common/events.h"
+#include "support/run_without_guard.h"
 #include "convert/batch_run.h"
 #include "convert/cut_pages.h"
 #include "convert/word.h"
@@ -18,14 +19,9 @@
 
 using namespace folivane;
 using folivane::testing::FakeRunHost;
+using folivane::testing::RunWithoutGuard;
 
 namespace {
-
-class RunWithoutGuard : public BatchRun {
-public:
-    using BatchRun::BatchRun;
-    bool WordOpenCancels() override { return false; }
-};
 
 QString MakeDocument(const QString &folder, const QString &name)
 {

@@ -5,6 +5,7 @@
 #include "convert/clipboard.h"
 #include "convert/cut_pages.h"
 #include "convert/word.h"
+#include "convert/word_testing.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -209,6 +210,23 @@ inline int ChildEngines()
             ++n;
     }
     return n;
+}
+
+// The real engine with its test requests and a limit that a busy machine keeps.
+inline void StartEngineWithTestHooks()
+{
+    qputenv("FOLIVANE_ENGINE_TEST_HOOKS", "1");
+    word::EngineOptions options;
+    options.requestTimeoutSeconds = 60;
+    word::SetEngineOptions(options);
+}
+
+// Every worker ended and reaped.
+inline void EndEnginesLeavingNone()
+{
+    word::ShutdownEngines();
+    QCOMPARE(word::testing::LiveEngineCount(), 0);
+    QTRY_COMPARE(ChildEngines(), 0);
 }
 
 } // namespace folivane::testing

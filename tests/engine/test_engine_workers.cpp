@@ -26,7 +26,6 @@
 using namespace folivane;
 using namespace folivane::word;
 using folivane::testing::BadInput;
-using folivane::testing::ChildEngines;
 using folivane::testing::CutAllPages;
 using folivane::testing::FailureOf;
 using folivane::testing::FixtureDocument;
@@ -42,20 +41,8 @@ const QString kFixture = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indent
 class TestEngineWorkers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qputenv("FOLIVANE_ENGINE_TEST_HOOKS", "1");
-        EngineOptions options;
-        options.requestTimeoutSeconds = 60;
-        SetEngineOptions(options);
-    }
-
-    void cleanupTestCase()
-    {
-        ShutdownEngines();
-        QCOMPARE(word::testing::LiveEngineCount(), 0);
-        QTRY_COMPARE(ChildEngines(), 0);
-    }
+    void initTestCase() { folivane::testing::StartEngineWithTestHooks(); }
+    void cleanupTestCase() { folivane::testing::EndEnginesLeavingNone(); }
 
     void killedWorkerFailsTheRequestAndIsReplaced()
     {
