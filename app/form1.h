@@ -2,8 +2,8 @@
 
 #include "app/is_installed.h"
 #include "common/settings_keys.h"
-#include "convert/batch_run.h"
-#include "convert/run_host.h"
+#include "run/batch_run.h"
+#include "run/run_host.h"
 
 #include <QCursor>
 #include <QWidget>

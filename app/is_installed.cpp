@@ -3,7 +3,7 @@
 #include "common/app_title.h"
 #include "common/failure.h"
 #include "common/prompt.h"
-#include "convert/word.h"
+#include "word/word.h"
 
 namespace folivane {
 

@@ -11,9 +11,9 @@
 // and the first start there shows what a new profile costs.
 
 #include "common/failure.h"
-#include "convert/cut_pages.h"
-#include "convert/word.h"
-#include "convert/word_testing.h"
+#include "word/cut_pages.h"
+#include "word/word.h"
+#include "word/word_testing.h"
 #include "tests/support/corpus.h"
 
 #include <QCommandLineParser>

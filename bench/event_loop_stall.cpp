@@ -7,8 +7,8 @@
 // the next document loaded ahead by a second worker (unless --no-look-ahead).
 
 #include "common/failure.h"
-#include "convert/page_export.h"
-#include "convert/word.h"
+#include "run/page_export.h"
+#include "word/word.h"
 #include "support/fake_run_host.h"
 
 #include <QElapsedTimer>

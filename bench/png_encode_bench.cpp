@@ -9,7 +9,7 @@
 //   build/bin/folivane-cli --out /tmp/pages ../shared/corpus/*.docx
 // Each *.png there is decoded once and re-encoded both ways, N times (default 3, fastest kept).
 
-#include "convert/png_encoder.h"
+#include "png/png_encoder.h"
 
 #include <QColorSpace>
 #include <QCommandLineParser>

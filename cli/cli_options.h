@@ -2,7 +2,7 @@
 
 #include "cli/shard.h"
 #include "common/prompt.h"
-#include "convert/page_range.h"
+#include "run/page_range.h"
 
 #include <QByteArray>
 #include <QList>

@@ -11,10 +11,10 @@
 #include "cli/stem_claims.h"
 #include "common/events.h"
 #include "common/stage_times.h"
-#include "convert/output_folder.h"
-#include "convert/shutdown.h"
-#include "convert/word.h"
-#include "convert/word_guard.h"
+#include "run/output_folder.h"
+#include "run/shutdown.h"
+#include "word/word.h"
+#include "word/word_guard.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "common/error_report.h"
 #include "common/failure.h"
 #include "common/line_breaks.h"
-#include "convert/run_host.h"
-#include "convert/run_stems.h"
+#include "run/run_host.h"
+#include "run/run_stems.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "cli/document_identity.h"
 #include "cli/document_source.h"
-#include "convert/page_export.h"
-#include "convert/page_range.h"
+#include "run/page_export.h"
+#include "run/page_range.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "cli/document_identity.h"
 #include "cli/report.h"
-#include "convert/page_export.h"
+#include "run/page_export.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "app/form1.h"
 #include "support/run_without_guard.h"
 #include "common/settings_store.h"
-#include "convert/word.h"
+#include "word/word.h"
 #include "filelist/file_list_view.h"
 #include "support/scripted_prompt.h"
 

@@ -2,10 +2,10 @@
 // Checks shared by the engine tests on our own documents and on the optional corpus.
 
 #include "common/failure.h"
-#include "convert/clipboard.h"
-#include "convert/cut_pages.h"
-#include "convert/word.h"
-#include "convert/word_testing.h"
+#include "word/clipboard.h"
+#include "word/cut_pages.h"
+#include "word/word.h"
+#include "word/word_testing.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The engine workers behind the automation object model, with the real document engine: a
 // worker killed, crashed or hung is replaced, a healthy one kept warm, a missing one described.
 #include "common/failure.h"
-#include "convert/clipboard.h"
-#include "convert/cut_pages.h"
-#include "convert/word.h"
-#include "convert/word_testing.h"
+#include "word/clipboard.h"
+#include "word/cut_pages.h"
+#include "word/word.h"
+#include "word/word_testing.h"
 #include "engine_checks.h"
 #include "support/fixture_documents.h"
 

@@ -4,7 +4,7 @@
 // LibreOffice exported with pictures at their own resolution and compressed without loss.
 // And the pages printed after the indent walk are those of the document that was opened, even
 // when its file is replaced in between.
-#include "convert/word.h"
+#include "word/word.h"
 #include "engine_checks.h"
 
 #include <QBuffer>

@@ -1,10 +1,10 @@
 // The automation object model against the real document engine (LibreOffice through our worker),
 // on the tests' own documents.
 #include "common/failure.h"
-#include "convert/clipboard.h"
-#include "convert/cut_pages.h"
-#include "convert/word.h"
-#include "convert/word_testing.h"
+#include "word/clipboard.h"
+#include "word/cut_pages.h"
+#include "word/word.h"
+#include "word/word_testing.h"
 #include "engine_checks.h"
 #include "support/fixture_documents.h"
 

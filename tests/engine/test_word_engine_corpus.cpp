@@ -1,6 +1,6 @@
 // The document engine over the optional corpus of real documents: page counts and pictures against
 // LibreOffice's own PDF export of them on this machine, and the corpus' broken files.
-#include "convert/word.h"
+#include "word/word.h"
 #include "engine_checks.h"
 #include "support/corpus.h"
 #include "support/corpus_reference.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/failure.h"
-#include "convert/run_host.h"
+#include "run/run_host.h"
 #include "support/scripted_prompt.h"
 
 #include <QStringList>

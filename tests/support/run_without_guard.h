@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/batch_run.h"
+#include "run/batch_run.h"
 
 namespace folivane::testing {
 

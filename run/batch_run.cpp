@@ -1,0 +1,183 @@
+#include "run/batch_run.h"
+
+#include "common/app_title.h"
+#include "common/error_report.h"
+#include "common/events.h"
+#include "common/paths.h"
+#include "run/output_folder.h"
+#include "run/page_export.h"
+#include "run/run_session.h"
+#include "run/run_stems.h"
+#include "run/run_summary.h"
+#include "word/word.h"
+#include "word/word_guard.h"
+
+#include <QStringList>
+#include <QScopedValueRollback>
+
+namespace folivane {
+
+namespace {
+
+const QString kTag = QStringLiteral("in Folivane2021/08/31.Form1.PushButton2_Click ");
+
+// The list as it stands now. The run works from this copy: the window stays usable during a
+// run, and an entry moved, added or removed meanwhile belongs to the next run.
+// The first document after position i that is not already known to be refused (its images would
+// take the names an earlier document of the run wrote under), or the empty text.
+QString NextToOpen(RunHost &host, const RunStems &stems, const QStringList &entries, qsizetype i)
+{
+    for (qsizetype j = i + 1; j < entries.size(); ++j) {
+        const QString path = AbsolutePath(entries.at(j));
+        const QString stem = OutputStem(path, host.option1Selected(), host.option2Selected(), host.outputFolderText());
+        if (stems.earlierDocument(stem, path).isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QStringList ListEntries(RunHost &host)
+{
+    QStringList entries;
+    const int count = host.entryCount();
+    for (int position = 1; position <= count; ++position)
+        entries << host.entryText(position);
+    return entries;
+}
+
+// Files the outcome of one document: a document stopped in its middle loses the pages it wrote,
+// so that no set of pages looks complete when it is not.
+void Record(RunOutcome &outcome, const QString &path, const ExportResult &result, bool stopRequested)
+{
+    if (stopRequested && result.pagesWritten < result.pageCount) {
+        for (const QString &file : result.files)
+            DeleteFileQuietly(file);
+        outcome.stopped = RunOutcome::Stopped{path, result.pagesWritten, result.pageCount};
+    } else if (result.failuresReported > 0 || result.pagesWritten == 0) {
+        // No page and no word about it still counts as a failure: a run never ends in silence.
+        outcome.failed << path;
+    } else {
+        outcome.converted << path;
+    }
+}
+
+} // namespace
+
+bool BatchRun::WordOpenCancels()
+{
+    // The user's own office is never touched: once they chose to go on, this program does not
+    // ask again.
+    if (m_goOnWithOfficeOpen || !IsWordRunning())
+        return false;
+    m_goOnWithOfficeOpen = !folivane::WordOpenCancels(m_host.prompt());
+    return !m_goOnWithOfficeOpen;
+}
+
+void BatchRun::requestStop()
+{
+    if (m_session)
+        m_session->requestStop();
+}
+
+QString BatchRun::currentDocument() const
+{
+    return m_session ? m_session->currentDocument() : QString();
+}
+
+void BatchRun::PushButton2_Click()
+{
+    Procedure proc(m_host.prompt(), kTag);
+    Prompt &prompt = m_host.prompt();
+    const QString title = ApplicationTitle();
+
+    bool ignore = false;
+    proc.step(100, [&] { ignore = m_runInProgress; });
+    if (ignore)
+        return;
+    QStringList entries;
+    proc.step(102, [&] {
+        m_runInProgress = true;
+        entries = ListEntries(m_host);
+    });
+    proc.step(104, [&] { ProcessPendingEvents(); });
+
+    // Each refusal ends the run quietly at its last step, which always releases the run.
+    [&] {
+        if (proc.test(106, [&] { return entries.isEmpty(); })) {
+            proc.step(154, [&] { prompt.message(QStringLiteral("No files added."), title); });
+            return;
+        }
+        if (proc.test(108, [&] { return !m_host.option2Selected() && !IsFolder(m_host.outputFolderText()); })) {
+            proc.step(152, [&] { prompt.message(QStringLiteral("Folder does not exist. Please select another folder."), title); });
+            return;
+        }
+        if (proc.test(110, [&] { return WordOpenCancels(); }))
+            return;
+        proc.step(112, [&] { m_host.setPointer(PointerCode::Hourglass); });
+
+        RunSession session(m_host);
+        RunStems stems; // what this run's documents have written, for the export to consult
+        session.runStems = &stems;
+        session.enginePool = m_host.enginePool;
+        const QScopedValueRollback<RunSession *> current(m_session, &session);
+        m_host.runningChanged(true);
+        RunOutcome outcome;
+        qsizetype bound = 0;
+        QString currentPath;
+        proc.step(118, [&] { bound = entries.size(); });
+        for (qsizetype i = 0; i < bound; ++i) {
+            proc.step(120, [&] { ProcessPendingEvents(); });
+            if (session.stopRequested()) {
+                outcome.notStarted = static_cast<int>(bound - i);
+                break;
+            }
+            proc.step(122, [&] { m_host.setPointer(PointerCode::Hourglass); });
+            // Each document owns an equal stretch of the bar and fills it page by page, so the
+            // bar shows 100 only when the last page of the last document is done.
+            proc.step(124, [&] {
+                session.setDocumentStretch(100.0 * i / bound, 100.0 * (i + 1) / bound);
+                m_host.setProgressValue(100.0 * i / bound);
+            });
+            // The run's one output folder gone or read-only: one report for the run, not one per document.
+            QString unwritable;
+            proc.step(125, [&] {
+                unwritable = m_host.option2Selected() ? QString() : OutputFolderProblem(m_host.outputFolderText());
+                if (!unwritable.isEmpty())
+                    throw Failure(QStringLiteral("Cannot write the page images into %1: %2. The run stops; %3 of %4 document(s) were not converted.")
+                                      .arg(m_host.outputFolderText(), unwritable).arg(bound - i).arg(bound));
+            });
+            if (!unwritable.isEmpty()) {
+                outcome.notStarted = static_cast<int>(bound - i);
+                break;
+            }
+            proc.step(126, [&] { currentPath = entries.at(i); });
+            proc.step(128, [&] { m_host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(currentPath)); });
+            proc.step(130, [&] { ProcessPendingEvents(); });
+            proc.step(132, [&] {
+                // While this document is converted, the next one is loaded by a second worker.
+                if (!session.stopRequested())
+                    word::ExpectNextDocument(NextToOpen(m_host, stems, entries, i), m_host.enginePool);
+                session.beginDocument(currentPath);
+                const ExportResult result = SaveDocAsPNG(session, currentPath);
+                Record(outcome, currentPath, result, session.stopRequested());
+                session.beginDocument(QString());
+            });
+        }
+        word::ExpectNextDocument(QString(), m_host.enginePool);
+        outcome.unshownFailures = session.unshownFailures();
+        m_host.runningChanged(false);
+        proc.step(138, [&] { m_host.setPointer(PointerCode::Default); });
+        proc.step(140, [&] {
+            m_host.setDocumentStretch(0, 100);
+            m_host.setProgressValue(0);
+        });
+        proc.step(142, [&] { m_host.setProgressCaption(QStringLiteral("Progress Bar")); });
+        proc.step(150, [&] {
+            prompt.message(RunSummary(outcome), title, outcome.allConverted() ? Prompt::Icon::None : Prompt::Icon::Warning);
+        });
+    }();
+
+    proc.step(156, [&] { m_runInProgress = false; });
+}
+
+} // namespace folivane

@@ -1,0 +1,32 @@
+#include "run/output_folder.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace folivane {
+
+QString OutputFolderProblem(const QString &folder)
+{
+    // A file without a name where the file system offers one: nothing to leave behind.
+    const int unnamed = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        return QString();
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    QByteArray name = QFile::encodeName(folder) + "/.fv-probe-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    ::unlink(name.constData());
+    return QString();
+}
+
+} // namespace folivane

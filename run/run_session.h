@@ -1,0 +1,74 @@
+#pragma once
+
+#include "run/run_host.h"
+
+#include <QStringList>
+
+namespace folivane {
+
+// One batch run as the page export sees it: the host's list, output choice and progress, with
+// the run's own stop request and failure reports. A report names its document and offers to go
+// on unattended; once the user ticks that, later failures are kept for the end of the run.
+class RunSession : public RunHost {
+public:
+    explicit RunSession(RunHost &host) : m_host(host), m_prompt(*this) {}
+
+    int entryCount() override { return m_host.entryCount(); }
+    QString entryText(int position) override { return m_host.entryText(position); }
+    bool option1Selected() override { return m_host.option1Selected(); }
+    bool option2Selected() override { return m_host.option2Selected(); }
+    QString outputFolderText() override { return m_host.outputFolderText(); }
+    void setProgressValue(double percent) override { m_host.setProgressValue(percent); }
+    void setProgressCaption(const QString &caption) override { m_host.setProgressCaption(caption); }
+    Prompt &prompt() override { return m_prompt; }
+    PageRange wantedPages() override { return m_host.wantedPages(); }
+    void documentFinished(const QString &path, int pagesWritten, int failuresReported) override
+    {
+        m_host.documentFinished(path, pagesWritten, failuresReported);
+    }
+    PointerCode pointer() const override { return m_host.pointer(); }
+    void setPointer(PointerCode code) override { m_host.setPointer(code); }
+    bool stopRequested() override { return m_stop; }
+
+    void requestStop() { m_stop = true; }
+    void beginDocument(const QString &path) { m_document = path; }
+    const QString &currentDocument() const { return m_document; }
+    // The failures not shown since the user chose not to stop, each "name: description".
+    const QStringList &unshownFailures() const { return m_prompt.unshown; }
+
+private:
+    class RunPrompt : public Prompt {
+    public:
+        explicit RunPrompt(RunSession &session) : m_session(session) {}
+        void message(const QString &text, const QString &title, Icon icon) override
+        {
+            inner().message(text, title, icon);
+        }
+        bool askYesNo(const QString &text, const QString &title) override { return inner().askYesNo(text, title); }
+        std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override
+        {
+            return inner().input(text, title, proposed);
+        }
+        QStringList openFiles(const OpenFilesRequest &request) override { return inner().openFiles(request); }
+        QString browseForFolder(const QString &text, const QString &initialFolder) override
+        {
+            return inner().browseForFolder(text, initialFolder);
+        }
+        bool openExternally(const QUrl &url) override { return inner().openExternally(url); }
+        bool reportFailure(const FailureReport &report, bool offerToGoOn) override;
+
+        QStringList unshown;
+
+    private:
+        Prompt &inner() { return m_session.m_host.prompt(); }
+        RunSession &m_session;
+        bool m_goOn = false;
+    };
+
+    RunHost &m_host;
+    RunPrompt m_prompt;
+    bool m_stop = false;
+    QString m_document;
+};
+
+} // namespace folivane

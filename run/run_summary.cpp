@@ -1,0 +1,56 @@
+#include "run/run_summary.h"
+
+#include "common/paths.h"
+
+namespace folivane {
+
+namespace {
+
+// Long lists are cut: the box must still fit on the screen.
+constexpr qsizetype kListed = 15;
+
+QString Documents(qsizetype n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" document") : QStringLiteral(" documents"));
+}
+
+QString Listed(const QString &heading, const QStringList &lines)
+{
+    QString text = QStringLiteral("\r\n\r\n") + heading;
+    for (qsizetype i = 0; i < lines.size() && i < kListed; ++i)
+        text += QStringLiteral("\r\n") + lines[i];
+    if (lines.size() > kListed)
+        text += QStringLiteral("\r\n... and %1 more").arg(lines.size() - kListed);
+    return text;
+}
+
+} // namespace
+
+QString RunSummary(const RunOutcome &outcome)
+{
+    if (outcome.allConverted())
+        return QStringLiteral("Done.");
+    QString text = outcome.stopped || outcome.notStarted > 0 ? QStringLiteral("Stopped: ")
+                                                             : QStringLiteral("Finished with errors: ");
+    text += Documents(outcome.converted.size()) + QStringLiteral(" converted, ") + QString::number(outcome.failed.size())
+        + QStringLiteral(" failed");
+    if (outcome.notStarted > 0)
+        text += QStringLiteral(", ") + Documents(outcome.notStarted) + QStringLiteral(" not started");
+    text += u'.';
+    if (outcome.stopped) {
+        const RunOutcome::Stopped &s = *outcome.stopped;
+        text += QStringLiteral("\r\n%1 was stopped after page %2 of %3; its page images of this run were removed.")
+                    .arg(FileNameOf(s.path)).arg(s.pagesDone).arg(s.pageCount);
+    }
+    if (!outcome.failed.isEmpty()) {
+        QStringList names;
+        for (const QString &path : outcome.failed)
+            names << path;
+        text += Listed(QStringLiteral("Failed:"), names);
+    }
+    if (!outcome.unshownFailures.isEmpty())
+        text += Listed(QStringLiteral("Errors not shown during the run:"), outcome.unshownFailures);
+    return text;
+}
+
+} // namespace folivane

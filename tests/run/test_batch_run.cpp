@@ -1,0 +1,173 @@
+// The run's refusals and the running-instance guard; no document is converted here.
+#include "run/batch_run.h"
+#include "word/word_guard.h"
+#include "support/fake_run_host.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace folivane;
+using folivane::testing::FakeRunHost;
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "Word may be open. It is recommended that you close Word first. Close LibreOffice (the process soffice.bin) if "
+    "necessary.\r\n\r\nWould you like to proceed anyway?");
+
+// A process of this user named like the word processor's main binary, for the lookup to find.
+class FakeRunningOffice {
+public:
+    FakeRunningOffice()
+    {
+        const QString exe = m_dir.filePath(QStringLiteral("soffice.bin"));
+        QFile::copy(QStringLiteral("/bin/sleep"), exe);
+        m_process.start(exe, {QStringLiteral("60")});
+        m_process.waitForStarted();
+    }
+    ~FakeRunningOffice()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestBatchRun : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyListIsRefused()
+    {
+        FakeRunHost host;
+        BatchRun run(host);
+        run.PushButton2_Click();
+        QCOMPARE(host.scripted.messages().size(), 1);
+        QCOMPARE(host.scripted.messages()[0].text, QStringLiteral("No files added."));
+        QCOMPARE(host.scripted.messages()[0].title, QStringLiteral("Folivane"));
+        QVERIFY(host.pointers.isEmpty());
+        QVERIFY(host.values.isEmpty());
+        QVERIFY(!run.RunInProgress());
+        run.PushButton2_Click(); // a second press works the same
+        QCOMPARE(host.scripted.messages().size(), 2);
+    }
+
+    void missingOutputFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("option2");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty folder text") << QString() << false << true;
+        QTest::newRow("missing folder") << QStringLiteral("/no/such/folder") << false << true;
+        QTest::newRow("a file, not a folder") << QStringLiteral("/bin/sh") << false << true;
+        QTest::newRow("beside the source ignores the text") << QString() << true << false;
+    }
+    void missingOutputFolderIsRefused()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, option2);
+        QFETCH(bool, refused);
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/document.docx")};
+        host.folder = folder;
+        host.option1 = !option2;
+        host.option2 = option2;
+        struct NoGuard : BatchRun {
+            using BatchRun::BatchRun;
+            bool WordOpenCancels() override { return true; } // stop right after the checks
+        } run(host);
+        run.PushButton2_Click();
+        const auto messages = host.scripted.messages();
+        if (refused) {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages[0].text, QStringLiteral("Folder does not exist. Please select another folder."));
+        } else {
+            QVERIFY(messages.isEmpty());
+        }
+        QVERIFY(host.pointers.isEmpty());
+        QVERIFY(!run.RunInProgress());
+    }
+
+    // Nobody can create files in /proc: one report for the run, before any document is opened.
+    void unwritableOutputFolderIsReportedOncePerRun()
+    {
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/a.docx"), QStringLiteral("/no/such/b.docx"), QStringLiteral("/no/such/c.docx")};
+        host.folder = QStringLiteral("/proc");
+        struct NoGuard : BatchRun {
+            using BatchRun::BatchRun;
+            bool WordOpenCancels() override { return false; }
+        } run(host);
+        run.PushButton2_Click();
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write the page images into /proc")), qPrintable(reports[0]));
+        QVERIFY(!run.RunInProgress());
+    }
+
+    void guardAsksOnlyWhenTheWordProcessorRuns()
+    {
+        if (IsWordRunning())
+            QSKIP("a LibreOffice of this user is already running here");
+        testing::ScriptedPrompt quiet;
+        QVERIFY(!WordOpenCancels(quiet));
+        QVERIFY(quiet.asked.isEmpty());
+
+        FakeRunningOffice office;
+        QVERIFY(IsWordRunning());
+        testing::ScriptedPrompt prompt;
+        prompt.yesNoAnswers = {true, false};
+        QVERIFY(!WordOpenCancels(prompt)); // Yes: proceed
+        QVERIFY(WordOpenCancels(prompt));  // No: the run must not start
+        QCOMPARE(prompt.asked.size(), 2);
+        QCOMPARE(prompt.asked[0].kind, QStringLiteral("question"));
+        QCOMPARE(prompt.asked[0].text, kQuestion);
+        QCOMPARE(prompt.asked[0].title, QStringLiteral("Folivane"));
+    }
+
+    void declinedGuardEndsTheRunQuietly()
+    {
+        FakeRunningOffice office;
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/document.docx")};
+        host.folder = out.path();
+        host.scripted.yesNoAnswers = {false, false};
+        BatchRun run(host);
+        run.PushButton2_Click();
+        QCOMPARE(host.scripted.asked.size(), 1); // the question, nothing after it
+        QVERIFY(host.pointers.isEmpty());
+        QVERIFY(!run.RunInProgress());
+        run.PushButton2_Click(); // asks again
+        QCOMPARE(host.scripted.asked.size(), 2);
+    }
+
+    // The user's own office is never touched: once they said to go on, later runs of the same
+    // program do not ask again.
+    void goingOnIsRememberedForTheProgram()
+    {
+        FakeRunningOffice office;
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/no/such/document.docx")};
+        host.folder = out.path();
+        host.scripted.yesNoAnswers = {true};
+        BatchRun run(host);
+        run.PushButton2_Click();
+        run.PushButton2_Click();
+        int questions = 0;
+        for (const auto &asked : host.scripted.asked)
+            questions += asked.kind == QLatin1String("question");
+        QCOMPARE(questions, 1);
+        QCOMPARE(host.finished.size(), 2); // both runs converted
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchRun)
+#include "test_batch_run.moc"
