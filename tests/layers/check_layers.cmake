@@ -1,7 +1,7 @@
 # Fails when a folder includes a header of a folder its layer may not use.
 #   cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(allowed_common   common)
-set(allowed_engine   engine)
+set(allowed_engine   engine common/resolution.h)
 set(allowed_convert  convert common engine/protocol.h engine/render_mode.h)
 set(allowed_filelist filelist common)
 set(allowed_app      app common convert filelist)
