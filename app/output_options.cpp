@@ -41,7 +41,7 @@ void Form1::PushButton6_Click()
     if (proc.test(102, [&] { return chosen.isEmpty(); }))
         return;
     proc.step(104, [&] { m_env.settings->set(settings::kLastOutputFolder, chosen); });
-    const bool endsInSeparator = proc.test(104, [&] { return chosen.endsWith(kSeparator); });
+    const bool endsInSeparator = proc.test(105, [&] { return chosen.endsWith(kSeparator); });
     if (!endsInSeparator)
         proc.step(106, [&] { m_text1->setText(chosen + kSeparator); });
     else

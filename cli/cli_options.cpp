@@ -5,6 +5,7 @@
 #include "common/error_report.h"
 #include "common/native_names.h"
 #include "common/paths.h"
+#include "common/resolution.h"
 #include "filelist/folder_files.h"
 #include "filelist/folder_walk.h"
 #include "filelist/list_folder_files.h"
@@ -126,8 +127,8 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                  QStringLiteral("Save every page image in DIR (created when missing)."), QStringLiteral("DIR"));
     const QCommandLineOption beside(QStringList{QStringLiteral("b"), QStringLiteral("beside")},
                                     QStringLiteral("Save the page images beside each source document."));
-    const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("Resolution in pixels per inch, 24 to 600 (default 96)."),
-                                 QStringLiteral("N"), QStringLiteral("96"));
+    const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("Resolution in pixels per inch, %1 to %2 (default %3).").arg(kMinDpi).arg(kMaxDpi).arg(kDefaultDpi),
+                                 QStringLiteral("N"), QString::number(kDefaultDpi));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
                                                     "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
@@ -239,8 +240,8 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.outputFolder));
     bool ok = false;
     options.dpi = parser.value(dpi).toInt(&ok);
-    if (!ok || options.dpi < 24 || options.dpi > 600)
-        return usage(QStringLiteral("--dpi needs a whole number from 24 to 600."));
+    if (!ok || !DpiAccepted(options.dpi))
+        return usage(QStringLiteral("--dpi needs a whole number from %1 to %2.").arg(kMinDpi).arg(kMaxDpi));
     if (parser.isSet(timeout)) {
         options.timeoutSeconds = parser.value(timeout).toInt(&ok);
         if (!ok || options.timeoutSeconds < 1)

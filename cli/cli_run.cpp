@@ -8,10 +8,10 @@
 #include "cli/report.h"
 #include "cli/resume_list.h"
 #include "cli/stderr_prompt.h"
-#include "cli/stem_claims.h"
 #include "common/events.h"
 #include "common/stage_times.h"
 #include "run/output_folder.h"
+#include "run/run_stems.h"
 #include "run/shutdown.h"
 #include "word/word.h"
 #include "word/word_guard.h"
@@ -104,7 +104,7 @@ private:
                 ++m_skipped;
                 // Its images are this batch's: a later document may not take their names.
                 const QString stem = stemOf(document);
-                if (m_claims.ask(stem, document.key, nullptr) == StemClaims::Verdict::Free) {
+                if (m_claims.ask(stem, document.key, nullptr) == RunStems::Verdict::Free) {
                     m_claims.claim(stem, document.key);
                     m_claims.settle(stem, true);
                 }
@@ -147,9 +147,9 @@ private:
         const QString stem = stemOf(*m_held);
         QString earlier;
         switch (m_claims.ask(stem, m_held->key, &earlier)) {
-        case StemClaims::Verdict::Wait: return Jobs::Pull::Later;
-        case StemClaims::Verdict::Taken: task.refusedBy = earlier; break;
-        case StemClaims::Verdict::Free: m_claims.claim(stem, m_held->key); break;
+        case RunStems::Verdict::Wait: return Jobs::Pull::Later;
+        case RunStems::Verdict::Taken: task.refusedBy = earlier; break;
+        case RunStems::Verdict::Free: m_claims.claim(stem, m_held->key); break;
         }
         task.document = std::move(*m_held);
         task.stem = stem;
@@ -258,7 +258,7 @@ private:
     const ResumeList *m_resumed;
     ReportWriter *m_report;
     ConversionSettings m_settings;
-    StemClaims m_claims;
+    RunStems m_claims;
     std::deque<ListedDocument> m_counted; // the arguments' documents, when counted first
     qint64 m_total = -1;                  // known when counted first
     std::optional<ListedDocument> m_held; // taken from the list, waiting for its stem's outcome

@@ -1,8 +1,9 @@
 #pragma once
 
 // Every value the program keeps in the per-user settings store, declared once: its key, its
-// type and what an absent key reads as. The stored form is text, as it always was: a Boolean
-// as "True" or "False", a text as it is.
+// type, what an absent key reads as and, for a number, the range it must lie in. The stored form
+// is text, as it always was: a Boolean as "True" or "False", a number as its decimal digits, a
+// text as it is.
 
 #include "common/default_output_folder.h"
 
@@ -13,6 +14,16 @@ namespace folivane::settings {
 template <typename T> struct Setting {
     const char *key;
     T (*defaultValue)();
+};
+
+// A whole number, stored as its decimal text, with the range it must lie in. A stored value that
+// is not a whole number in the range reads as the default, with a warning: a hand-edited or
+// older file never stops the program.
+template <> struct Setting<int> {
+    const char *key;
+    int defaultValue;
+    int minimum;
+    int maximum;
 };
 
 // The output choice: "Save results to this folder:" and "Save results in folder of original file".

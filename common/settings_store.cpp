@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "common/failure.h"
 
+#include <QDebug>
 #include <QSettings>
 
 #include <memory>
@@ -57,6 +58,20 @@ bool SettingsStore::get(const settings::Setting<bool> &setting) const
     return text ? ToBoolean(*text) : setting.defaultValue();
 }
 
+int SettingsStore::get(const settings::Setting<int> &setting) const
+{
+    const std::optional<QString> text = value(QString::fromLatin1(setting.key));
+    if (!text)
+        return setting.defaultValue;
+    bool ok = false;
+    const int number = text->trimmed().toInt(&ok);
+    if (ok && number >= setting.minimum && number <= setting.maximum)
+        return number;
+    qWarning("The setting %s is \"%s\", not a whole number from %d to %d; %d is used instead.", setting.key,
+             qUtf8Printable(*text), setting.minimum, setting.maximum, setting.defaultValue);
+    return setting.defaultValue;
+}
+
 QString SettingsStore::get(const settings::Setting<QString> &setting) const
 {
     return stored(setting).value_or(setting.defaultValue());
@@ -70,6 +85,14 @@ std::optional<QString> SettingsStore::stored(const settings::Setting<QString> &s
 void SettingsStore::set(const settings::Setting<bool> &setting, bool value)
 {
     SaveSetting(QString::fromLatin1(setting.key), BooleanText(value));
+}
+
+void SettingsStore::set(const settings::Setting<int> &setting, int value)
+{
+    if (value < setting.minimum || value > setting.maximum)
+        throw Failure(QStringLiteral("The setting \"%1\" cannot be %2: it must be from %3 to %4.")
+                          .arg(QString::fromLatin1(setting.key)).arg(value).arg(setting.minimum).arg(setting.maximum));
+    SaveSetting(QString::fromLatin1(setting.key), QString::number(value));
 }
 
 void SettingsStore::set(const settings::Setting<QString> &setting, const QString &value)

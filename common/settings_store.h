@@ -18,12 +18,16 @@ public:
     explicit SettingsStore(const QString &iniFile);
 
     // The declared settings (common/settings_keys.h), by their type. An absent key reads as its
-    // declared default; a stored Boolean that is neither True, False nor a number throws Failure.
+    // declared default; a stored Boolean that is neither True, False nor a number throws Failure;
+    // a stored number outside its range, or not a whole number, reads as its default (qWarning).
     bool get(const settings::Setting<bool> &setting) const;
+    int get(const settings::Setting<int> &setting) const;
     QString get(const settings::Setting<QString> &setting) const;
     std::optional<QString> stored(const settings::Setting<QString> &setting) const;
     // Throw Failure when the store cannot be written.
     void set(const settings::Setting<bool> &setting, bool value);
+    // A number outside the setting's range is not stored: throws Failure.
+    void set(const settings::Setting<int> &setting, int value);
     void set(const settings::Setting<QString> &setting, const QString &value);
 
     // The stored text under any key, as the store holds it.

@@ -1,5 +1,7 @@
 #include "engine/document_engine.h"
 
+#include "common/resolution.h"
+
 #include "engine/document_bytes.h"
 #include "engine/document_check.h"
 #include "engine/failed.h"
@@ -272,7 +274,7 @@ const RenderChoice &DocumentEngine::renderChoice()
 void DocumentEngine::render(int page, int dpi, Writer &out)
 {
     requireOpen();
-    if (dpi < 10 || dpi > 1200)
+    if (!DpiAccepted(dpi))
         Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
     if (m_choice.print)
         m_printed->render(page, dpi, out);

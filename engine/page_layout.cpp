@@ -12,7 +12,8 @@ namespace {
 // Inserted blank pages come back as a sliver of a few twips; no real page is this small
 // (100 twips is 1.8 mm).
 constexpr long kBlankPageTwips = 100;
-constexpr double kTwipsPerInch = 1440.0;
+constexpr double kPointsPerInch = 72.0;
+constexpr double kTwipsPerPoint = 20.0;
 // Room in the frame for the status byte and the size fields ahead of the pixels.
 constexpr std::int64_t kFrameHeader = 64;
 } // namespace
@@ -64,10 +65,24 @@ int LayoutPage(const std::vector<PageRect> &rects, int printed)
 
 std::int64_t MaxPagePixels() { return (static_cast<std::int64_t>(kMaxFrame) - kFrameHeader) / 3; }
 
+namespace {
+int PixelLength(double points, int dpi)
+{
+    // A length that is whole pixels must not gain one from the error of the division (a
+    // millionth of a pixel is far below any real page's fraction).
+    constexpr double kWhole = 1e-6;
+    return std::max(1, static_cast<int>(std::ceil(points * dpi / kPointsPerInch - kWhole)));
+}
+} // namespace
+
+PixelSize PagePixels(double widthPoints, double heightPoints, int dpi)
+{
+    return {PixelLength(widthPoints, dpi), PixelLength(heightPoints, dpi)};
+}
+
 PixelSize PagePixels(const PageRect &rect, int dpi)
 {
-    return {std::max(1, static_cast<int>(std::lround(rect.w * dpi / kTwipsPerInch))),
-            std::max(1, static_cast<int>(std::lround(rect.h * dpi / kTwipsPerInch)))};
+    return PagePixels(rect.w / kTwipsPerPoint, rect.h / kTwipsPerPoint, dpi);
 }
 
 std::string OversizedPage(int page, PixelSize size, int dpi)

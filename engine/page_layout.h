@@ -35,7 +35,10 @@ struct PixelSize {
     int height = 0;
 };
 
-// The picture size of a page at a resolution; at least 1 x 1.
+// The picture size of a page at a resolution: size in points x dpi / 72, rounded up (a part of a
+// pixel is a pixel, as pdftoppm and pdftocairo size theirs), at least 1 x 1. Both routes use it.
+PixelSize PagePixels(double widthPoints, double heightPoints, int dpi);
+// The same for a page of the layout, whose size is in twips (1/20 point).
 PixelSize PagePixels(const PageRect &rect, int dpi);
 
 // Empty when the page may be painted; otherwise the sentence that refuses it.

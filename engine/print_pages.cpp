@@ -99,12 +99,14 @@ void PrintPages::render(int page, int dpi, Writer &out)
     if (!pdf.doc->getPage(page))
         throw std::runtime_error("The printed page " + std::to_string(page) + " could not be read.");
     // Refused before painting, as the tiled path refuses it: the picture must fit one frame.
-    const PixelSize size{std::max(1, static_cast<int>(std::lround(pdf.doc->getPageMediaWidth(page) * dpi / 72.0))),
-                         std::max(1, static_cast<int>(std::lround(pdf.doc->getPageMediaHeight(page) * dpi / 72.0)))};
+    const bool sideways = pdf.doc->getPageRotate(page) % 180 != 0;
+    const double across = pdf.doc->getPageCropWidth(page), down = pdf.doc->getPageCropHeight(page);
+    const PixelSize size = sideways ? PagePixels(down, across, dpi) : PagePixels(across, down, dpi);
     if (const std::string refusal = OversizedPage(page, size, dpi); !refusal.empty())
         throw std::runtime_error(refusal);
-    // The crop box, unrotated, not printing: as Poppler's own page renderer draws a page.
-    pdf.doc->displayPageSlice(pdf.device.get(), page, dpi, dpi, 0, false, true, false, -1, -1, -1, -1);
+    // The crop box, unrotated, not printing: as Poppler's own page renderer draws a page, on a
+    // picture of our size (Poppler's own would round to the nearer pixel), from the top left.
+    pdf.doc->displayPageSlice(pdf.device.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width, size.height);
     if (const std::string errors = PopplerErrors::Take(); !errors.empty())
         throw std::runtime_error("The printed page " + std::to_string(page) + " could not be drawn correctly (Poppler: " + errors + ").");
     const SplashBitmap *bitmap = pdf.device->getBitmap();

@@ -146,7 +146,7 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt, Q
             continue;
         }
         if (!recurse && !isGiven) {
-            proc.step(160, [&] { kept.append(folder); });
+            proc.step(158, [&] { kept.append(folder); });
             continue;
         }
 

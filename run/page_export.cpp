@@ -50,27 +50,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     // A relative path has no folder part to place the images beside: take it as the user meant it.
     const QString documentPath = AbsolutePath(givenPath);
 
-    // Output stem: the path up to its last ".", reduced to a file name, placed by the output choice.
-    QStringList parts;
-    QString upToLastDot;
-    QString name;
     QString stem;
-    proc.step(100, [&] { parts = documentPath.split(u'.'); });
-    proc.step(102, [&] { upToLastDot.clear(); });
-    proc.step(104, [&] {
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            upToLastDot += parts[i] + QStringLiteral(".");
-    });
-    if (proc.test(110, [&] { return !upToLastDot.isEmpty(); }))
-        proc.step(112, [&] { upToLastDot.chop(1); });
-    proc.step(114, [&] { name = FileNameOf(upToLastDot); });
-    if (proc.test(116, [&] { return host.option1Selected(); })) {
-        proc.step(118, [&] { stem = NormalizeSlashes(host.outputFolderText() + kSeparator + name); });
-    } else if (proc.test(120, [&] { return host.option2Selected(); })) {
-        proc.step(122, [&] { stem = NormalizeSlashes(FolderOf(documentPath) + kSeparator + name); });
-    } else {
-        stem = name;
-    }
+    proc.step(100, [&] { stem = OutputStem(documentPath, host.option1Selected(), host.option2Selected(), host.outputFolderText()); });
     // An earlier document of this run wrote images under these names: they stay as they are.
     QString earlier;
     proc.step(123, [&] {
@@ -147,7 +128,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         // The walk can move text to other pages: the passes follow the document as it is now
         // laid out, so that every pass takes exactly one page.
         if (reflowed)
-            proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
+            proc.step(156, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
         // Once no later page is wanted, the rest goes in one pass, unpainted.
         if (proc.test(176, [&] { return pageCount - pagesDone <= pageStep || !wanted.wantsFrom(pageIndex); })) {
             proc.step(178, [&] { lastPass = true; });
@@ -179,13 +160,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
             // An older image must not survive under this page's name, even when this page fails.
             const QString pngPath = PagePath(stem, pageIndex);
             proc.step(200, [&] { DeleteFileQuietly(pngPath); });
-            if (proc.test(198, [&] { return !picture.isNull(); })) {
-                proc.step(202, [&] {
-                    if (picture.format() != QImage::Format_RGB888)
-                        picture = picture.convertToFormat(QImage::Format_RGB888);
-                });
+            if (proc.test(198, [&] { return !picture.isNull(); }))
                 proc.step(206, [&] { writer.submit(std::move(picture), pngPath); });
-            }
         }
 
         proc.step(210, [&] { pagesDone += pageStep; });
@@ -214,7 +190,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 
     // Pages are written on other threads; every one is on disk, or reported, before returning.
     for (const auto &failed : writer.finish())
-        proc.step(206, [&] { throw Failure(failed.description); });
+        proc.step(224, [&] { throw Failure(failed.description); });
 
     ExportResult result;
     result.pagesWritten = writer.written();

@@ -2,7 +2,12 @@
 
 #include "common/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
 
 namespace folivane {
 
@@ -13,15 +18,54 @@ QString Key(const QString &path) { return QDir::cleanPath(AbsolutePath(path)); }
 
 } // namespace
 
-QString RunStems::earlierDocument(const QString &stem, const QString &documentPath) const
+RunStems::Digest RunStems::Of(const QString &stem)
 {
-    const QString earlier = m_documentByStem.value(Key(stem));
-    return earlier == Key(documentPath) ? QString() : earlier; // a repeated entry may convert again
+    const QByteArray md5 = QCryptographicHash::hash(QFile::encodeName(Key(stem)), QCryptographicHash::Md5);
+    Digest d;
+    std::memcpy(&d.high, md5.constData(), 8);
+    std::memcpy(&d.low, md5.constData() + 8, 8);
+    return d;
 }
 
-void RunStems::recordWritten(const QString &stem, const QString &documentPath)
+RunStems::Verdict RunStems::ask(const QString &stem, const QString &document, QString *earlier) const
 {
-    m_documentByStem.insert(Key(stem), Key(documentPath));
+    const auto it = m_claims.find(Of(stem));
+    if (it == m_claims.end() || it->second.document == Key(document))
+        return Verdict::Free;
+    if (earlier)
+        *earlier = it->second.document;
+    return it->second.wrote ? Verdict::Taken : Verdict::Wait;
+}
+
+void RunStems::claim(const QString &stem, const QString &document)
+{
+    Claim &claim = m_claims[Of(stem)];
+    claim.document = Key(document);
+    ++claim.converting;
+}
+
+void RunStems::settle(const QString &stem, bool wrote)
+{
+    const auto it = m_claims.find(Of(stem));
+    if (it == m_claims.end())
+        return;
+    Claim &claim = it->second;
+    claim.converting = std::max(0, claim.converting - 1);
+    claim.wrote = claim.wrote || wrote;
+    if (claim.converting == 0 && !claim.wrote)
+        m_claims.erase(it);
+}
+
+QString RunStems::earlierDocument(const QString &stem, const QString &document) const
+{
+    QString earlier;
+    return ask(stem, document, &earlier) == Verdict::Taken ? earlier : QString();
+}
+
+void RunStems::recordWritten(const QString &stem, const QString &document)
+{
+    claim(stem, document);
+    settle(stem, true);
 }
 
 } // namespace folivane

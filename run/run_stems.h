@@ -1,20 +1,53 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 
 namespace folivane {
 
-// The output stems that the documents of one run have written images under, so that a later
-// document of the same run cannot replace or mix with an earlier one's pages.
+// Whose images each output stem holds in one run, for the window and the command line alike. A
+// stem belongs to the first document that wrote images under it, decided in list order however
+// many documents are converted at once: a later document with the same stem is refused, or
+// waits while an earlier one is still being converted under it. A document may always convert
+// again under its own stem. Stems and documents are compared absolute and cleaned ("out//a",
+// "out/./a" and a relative "a" taken in "out" are one stem). Each stem in use costs its 16-byte
+// digest and its document's path, however many documents a run has.
 class RunStems {
 public:
-    // The other document of this run that wrote images under this stem, or the empty text.
-    QString earlierDocument(const QString &stem, const QString &documentPath) const;
-    void recordWritten(const QString &stem, const QString &documentPath);
+    enum class Verdict { Free, Taken, Wait };
+
+    // Taken: an earlier document (*earlier) wrote images under the stem. Wait: an earlier
+    // document is being converted under it.
+    Verdict ask(const QString &stem, const QString &document, QString *earlier) const;
+    // The document is converted under the stem from now on.
+    void claim(const QString &stem, const QString &document);
+    // Its conversion is done; when it wrote nothing, the stem is free again.
+    void settle(const QString &stem, bool wrote);
+
+    // For a run of one document at a time: the other document that wrote images under this
+    // stem, or the empty text; and the record that this document did.
+    QString earlierDocument(const QString &stem, const QString &document) const;
+    void recordWritten(const QString &stem, const QString &document);
 
 private:
-    QHash<QString, QString> m_documentByStem; // both absolute and cleaned
+    struct Digest {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        bool operator==(const Digest &) const = default;
+    };
+    struct DigestHash {
+        std::size_t operator()(const Digest &d) const { return static_cast<std::size_t>(d.low ^ (d.high * 31)); }
+    };
+    struct Claim {
+        QString document;
+        int converting = 0;
+        bool wrote = false;
+    };
+    static Digest Of(const QString &stem);
+    std::unordered_map<Digest, Claim, DigestHash> m_claims;
 };
 
 } // namespace folivane

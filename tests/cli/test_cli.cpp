@@ -112,7 +112,7 @@ private slots:
         const Run run = Cli({QStringLiteral("--beside"), QStringLiteral("--dpi"), QStringLiteral("150"), dir.path()});
         QCOMPARE(run.status, 0);
         const QImage page(dir.filePath(QStringLiteral("letter_1.png")));
-        QCOMPARE(page.size(), QSize(1240, 1754)); // A4 at 150 dpi
+        QCOMPARE(page.size(), QSize(1241, 1754)); // A4 at 150 dpi: 1240.2 x 1753.9, rounded up as pdftoppm does
         QCOMPARE(page.dotsPerMeterX(), 5906);      // the file's resolution: 150 dpi in pixels per metre
         QCOMPARE(page.dotsPerMeterY(), 5906);
         QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 1 document(s), 0 failed, 1 page image(s) written.")));
@@ -161,7 +161,7 @@ private slots:
         QVERIFY2(run.err.contains(later + QStringLiteral(" was not converted")), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 2 document(s), 1 failed, 2 page image(s) written.")));
         QCOMPARE(CountPngs(out, QStringLiteral("dup")), 2);
-        QCOMPARE(QImage(out + QStringLiteral("/dup_1.png")).size(), QSize(397, 559)); // the first document's A6 page
+        QCOMPARE(QImage(out + QStringLiteral("/dup_1.png")).size(), QSize(397, 560)); // the first document's A6 page
     }
 
     // Ctrl-C or SIGTERM in the middle of a document: the run ends as closing the window ends it.

@@ -5,7 +5,6 @@
 #include "cli/report.h"
 #include "cli/resume_list.h"
 #include "cli/shard.h"
-#include "cli/stem_claims.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -233,29 +232,6 @@ private slots:
         QVERIFY(writer.open(ending, true, &why));
         QVERIFY(writer.write(b, &why));
         QCOMPARE(QList<QByteArray>(Bytes(ending).split('\n')), (QList<QByteArray>{ReportLine(a).chopped(1), cut, ReportLine(b).chopped(1), ""}));
-    }
-
-    // What each document may do with its output name, as the list is gone through in order.
-    void stemClaims()
-    {
-        StemClaims claims;
-        using V = StemClaims::Verdict;
-        QString earlier;
-        QCOMPARE(claims.ask("/out/a", "/x/a.doc", &earlier), V::Free);
-        claims.claim("/out/a", "/x/a.doc");
-        QCOMPARE(claims.ask("/out/a", "/y/a.doc", &earlier), V::Wait); // the earlier one is still converting
-        QCOMPARE(earlier, QStringLiteral("/x/a.doc"));
-        QCOMPARE(claims.ask("/out/a", "/x/a.doc", &earlier), V::Free); // a repeated entry converts again
-        claims.settle("/out/a", false);                                // it wrote nothing
-        QCOMPARE(claims.ask("/out/a", "/y/a.doc", &earlier), V::Free);
-        claims.claim("/out/a", "/y/a.doc");
-        claims.settle("/out/a", true);
-        QCOMPARE(claims.ask("/out/a", "/z/a.doc", &earlier), V::Taken);
-        QCOMPARE(earlier, QStringLiteral("/y/a.doc"));
-        claims.claim("/out/a", "/y/a.doc"); // converted again, and failing this time:
-        claims.settle("/out/a", false);     // its earlier images still hold the name
-        QCOMPARE(claims.ask("/out/a", "/z/a.doc", &earlier), V::Taken);
-        QCOMPARE(claims.ask("/out/b", "/z/b.doc", &earlier), V::Free);
     }
 
     // Results come back in the order taken, however long each task takes, with no more than the

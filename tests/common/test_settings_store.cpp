@@ -1,6 +1,7 @@
 #include "common/settings_store.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,48 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(std::exception, SettingsStore::ToBoolean(text));
         else
             QCOMPARE(SettingsStore::ToBoolean(text), expected == 1);
+    }
+
+    // A number is read within its declared range; anything else stored under its key reads as
+    // its default, with a warning, never a failure.
+    void numbers_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // the key's line in the file; empty: absent
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("absent") << QByteArray() << 96 << false;
+        QTest::newRow("in range") << QByteArray("Number=150") << 150 << false;
+        QTest::newRow("lowest") << QByteArray("Number=24") << 24 << false;
+        QTest::newRow("highest") << QByteArray("Number=600") << 600 << false;
+        QTest::newRow("blanks around") << QByteArray("Number=\" 300 \"") << 300 << false;
+        QTest::newRow("below") << QByteArray("Number=23") << 96 << true;
+        QTest::newRow("above") << QByteArray("Number=601") << 96 << true;
+        QTest::newRow("negative") << QByteArray("Number=-150") << 96 << true;
+        QTest::newRow("fraction") << QByteArray("Number=150.5") << 96 << true;
+        QTest::newRow("word") << QByteArray("Number=lots") << 96 << true;
+        QTest::newRow("empty") << QByteArray("Number=") << 96 << true;
+        QTest::newRow("past any int") << QByteArray("Number=99999999999999999999") << 96 << true;
+        QTest::newRow("a list") << QByteArray("Number=1, 2") << 96 << true;
+    }
+    void numbers()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, expected);
+        QFETCH(bool, warned);
+        static constexpr settings::Setting<int> kNumber{"Number", 96, 24, 600};
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("s.ini"));
+        WriteIni(ini, "[Folivane]\n" + line + "\n");
+        if (warned)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The setting Number is .*, not a whole number from 24 to 600; 96 is used instead\\.$")));
+        QCOMPARE(SettingsStore(ini).get(kNumber), expected);
+
+        // Written as its digits, and only within its range.
+        SettingsStore store(ini);
+        store.set(kNumber, 24);
+        QCOMPARE(store.get(kNumber), 24);
+        QVERIFY_THROWS_EXCEPTION(std::exception, store.set(kNumber, 601));
+        QCOMPARE(store.get(kNumber), 24);
     }
 
     // A settings file as earlier versions wrote it reads through the declared settings.

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace folivane::engine;
 
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -56,33 +58,47 @@ private slots:
         QCOMPARE(LayoutPage(rects, printed), layout);
     }
 
+    // A page's size in pixels, for both routes: points x dpi / 72 rounded up, as pdftoppm and
+    // pdftocairo size a page; a size that is whole stays whole. Sizes in twips (the layout's) are
+    // also checked through the layout's rectangle.
     void pixels_data()
     {
-        QTest::addColumn<int>("w");
-        QTest::addColumn<int>("h");
+        QTest::addColumn<double>("wPoints");
+        QTest::addColumn<double>("hPoints");
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("letter at 96") << 12240 << 15840 << 96 << 816 << 1056 << false;
-        QTest::newRow("A4 at 150") << 11906 << 16838 << 150 << 1240 << 1754 << false;
-        QTest::newRow("A1 at 600") << 33676 << 47679 << 600 << 14032 << 19866 << true;
-        QTest::newRow("60 cm square at 600") << 34016 << 34016 << 600 << 14173 << 14173 << true;
-        QTest::newRow("400 cm square at 96") << 226772 << 226772 << 96 << 15118 << 15118 << true;
-        QTest::newRow("A1 at 300") << 33676 << 47679 << 300 << 7016 << 9933 << false;
-        QTest::newRow("tiny page is at least a pixel") << 5 << 5 << 96 << 1 << 1 << false;
+        QTest::newRow("letter at 96, whole") << 612.0 << 792.0 << 96 << 816 << 1056 << false;
+        QTest::newRow("A4 at 150") << 595.3 << 841.9 << 150 << 1241 << 1754 << false;
+        QTest::newRow("A4 as printed to PDF, at 96") << 595.304 << 841.89 << 96 << 794 << 1123 << false;
+        QTest::newRow("A4 as printed to PDF, at 150") << 595.304 << 841.89 << 150 << 1241 << 1754 << false;
+        QTest::newRow("A6 at 96") << 297.65 << 419.55 << 96 << 397 << 560 << false;
+        QTest::newRow("whole, though its points are not exact in binary") << 16.35 << 16.35 << 480 << 109 << 109 << false;
+        QTest::newRow("a hair over whole is one more") << 72.01 << 72.0 << 100 << 101 << 100 << false;
+        QTest::newRow("A1 at 600") << 1683.8 << 2383.95 << 600 << 14032 << 19867 << true;
+        QTest::newRow("60 cm square at 600") << 1700.8 << 1700.8 << 600 << 14174 << 14174 << true;
+        QTest::newRow("400 cm square at 96") << 11338.6 << 11338.6 << 96 << 15119 << 15119 << true;
+        QTest::newRow("A1 at 300") << 1683.8 << 2383.95 << 300 << 7016 << 9934 << false;
+        QTest::newRow("tiny page is at least a pixel") << 0.25 << 0.25 << 96 << 1 << 1 << false;
     }
     void pixels()
     {
-        QFETCH(int, w);
-        QFETCH(int, h);
+        QFETCH(double, wPoints);
+        QFETCH(double, hPoints);
         QFETCH(int, dpi);
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, refused);
-        const PixelSize size = PagePixels(PageRect{0, 0, w, h}, dpi);
+        const PixelSize size = PagePixels(wPoints, hPoints, dpi);
         QCOMPARE(size.width, width);
         QCOMPARE(size.height, height);
+        const long wTwips = std::lround(wPoints * 20), hTwips = std::lround(hPoints * 20);
+        if (std::abs(wTwips - wPoints * 20) < 1e-9 && std::abs(hTwips - hPoints * 20) < 1e-9) {
+            const PixelSize laidOut = PagePixels(PageRect{0, 0, wTwips, hTwips}, dpi);
+            QCOMPARE(laidOut.width, width);
+            QCOMPARE(laidOut.height, height);
+        }
         const std::string refusal = OversizedPage(7, size, dpi);
         QCOMPARE(!refusal.empty(), refused);
         if (refused) {

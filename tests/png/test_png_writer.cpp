@@ -125,6 +125,28 @@ private slots:
         QVERIFY(QFile::permissions(path) & QFile::ReadOther); // like any new file (umask 022)
     }
 
+    // The writer is where a painted picture becomes RGB, whatever form it was painted in.
+    void picturesOfAnyFormatAreWrittenAsTheirRgb_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("RGB, 3 bytes") << int(QImage::Format_RGB888);
+        QTest::newRow("RGB, 4 bytes") << int(QImage::Format_RGB32);
+        QTest::newRow("opaque ARGB") << int(QImage::Format_ARGB32);
+        QTest::newRow("BGR, 3 bytes") << int(QImage::Format_BGR888);
+        QTest::newRow("gray") << int(QImage::Format_Grayscale8);
+    }
+    void picturesOfAnyFormatAreWrittenAsTheirRgb()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("F_1.png"));
+        const QImage painted = Page(64, 48).convertToFormat(QImage::Format(format));
+        WritePngAtomically(painted, path);
+        QImage back = QImage(path).convertToFormat(QImage::Format_RGB888);
+        back.setColorSpace(QColorSpace());
+        QCOMPARE(back, painted.convertToFormat(QImage::Format_RGB888));
+    }
+
     void replacesAnOlderImage()
     {
         QTemporaryDir dir;

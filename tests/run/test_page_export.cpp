@@ -111,6 +111,31 @@ private slots:
         }
     }
 
+    // The output stem alone: the rule both the export and the run's name checks use.
+    void outputStemRule_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("place"); // 1: the output folder, 2: beside the source, 0: neither
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("output folder") << "/docs/report.docx" << 1 << "/out" << "/out/report";
+        QTest::newRow("output folder with its slash") << "/docs/report.docx" << 1 << "/out/" << "/out/report";
+        QTest::newRow("beside the source") << "/docs/report.docx" << 2 << "/out" << "/docs/report";
+        QTest::newRow("neither: the name alone") << "/docs/report.docx" << 0 << "/out" << "report";
+        QTest::newRow("two dots") << "/docs/report.final.docx" << 1 << "/out" << "/out/report.final";
+        QTest::newRow("no dot") << "/docs/noextension" << 1 << "/out" << "/out/";
+        QTest::newRow("dot only in a folder name") << "/docs/my.folder/letter" << 1 << "/out" << "/out/my";
+        QTest::newRow("blanks") << "/My Letters/a b.docx" << 2 << "" << "/My Letters/a b";
+    }
+    void outputStemRule()
+    {
+        QFETCH(QString, document);
+        QFETCH(int, place);
+        QFETCH(QString, folder);
+        QFETCH(QString, stem);
+        QCOMPARE(OutputStem(document, place == 1, place == 2, folder), stem);
+    }
+
     void outputStems_data()
     {
         QTest::addColumn<QString>("sourceName"); // relative to the source folder

@@ -17,7 +17,7 @@ namespace {
 
 const QString kTwoSmallPages = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/two_pages.fodt");  // A6
 const QString kOneLetterPage = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"); // US Letter
-const QSize kA6(397, 559);
+const QSize kA6(397, 560); // A6 at 96 dpi: 396.9 x 559.4, rounded up
 const QSize kLetter(816, 1056);
 
 class UnguardedRun : public BatchRun {
@@ -70,6 +70,30 @@ private slots:
         stems.recordWritten(firstStem.replace(QStringLiteral("%CWD%"), QDir::currentPath()), QStringLiteral("/a/dup.doc"));
         const QString earlier = stems.earlierDocument(laterStem, laterDocument);
         QCOMPARE(earlier, refused ? QStringLiteral("/a/dup.doc") : QString());
+    }
+
+    // What each document may do with its output name, as the list is gone through in order by
+    // several documents at once (the command line's --jobs).
+    void stemClaims()
+    {
+        RunStems claims;
+        using V = RunStems::Verdict;
+        QString earlier;
+        QCOMPARE(claims.ask("/out/a", "/x/a.doc", &earlier), V::Free);
+        claims.claim("/out/a", "/x/a.doc");
+        QCOMPARE(claims.ask("/out/a", "/y/a.doc", &earlier), V::Wait); // the earlier one is still converting
+        QCOMPARE(earlier, QStringLiteral("/x/a.doc"));
+        QCOMPARE(claims.ask("/out/a", "/x/a.doc", &earlier), V::Free); // a repeated entry converts again
+        claims.settle("/out/a", false);                                // it wrote nothing
+        QCOMPARE(claims.ask("/out/a", "/y/a.doc", &earlier), V::Free);
+        claims.claim("/out/a", "/y/a.doc");
+        claims.settle("/out/a", true);
+        QCOMPARE(claims.ask("/out/a", "/z/a.doc", &earlier), V::Taken);
+        QCOMPARE(earlier, QStringLiteral("/y/a.doc"));
+        claims.claim("/out/a", "/y/a.doc"); // converted again, and failing this time:
+        claims.settle("/out/a", false);     // its earlier images still hold the name
+        QCOMPARE(claims.ask("/out/a", "/z/a.doc", &earlier), V::Taken);
+        QCOMPARE(claims.ask("/out/b", "/z/b.doc", &earlier), V::Free);
     }
 
     void laterDocumentWithTheSameStemIsRefused()
