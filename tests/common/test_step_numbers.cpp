@@ -183,7 +183,7 @@ private slots:
     void everyStepNumberIsOnePlace()
     {
         Scan scan;
-        for (const char *folder : {"app", "cli", "common", "convert", "filelist"}) {
+        for (const char *folder : {"app", "cli", "common", "engine_client", "png", "word", "run", "filelist"}) {
             QDirIterator it(QStringLiteral(FOLIVANE_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                             QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
