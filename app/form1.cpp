@@ -61,6 +61,7 @@ Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m
     setMouseTracking(true);
     buildControls();
     connectControls();
+    addFollowLinksAction();
     m_batchRun = m_env.makeBatchRun ? m_env.makeBatchRun(*this) : std::make_unique<BatchRun>(*this);
     // The design's size when the fonts allow it, larger when they need more.
     resize(sizeHint().expandedTo(QSize(536, 446)));

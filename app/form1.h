@@ -102,6 +102,8 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    // The context menu's checkable entry for linked pictures, kept in the settings.
+    void addFollowLinksAction();
     void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
 
     Form1Environment m_env;

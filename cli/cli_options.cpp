@@ -67,6 +67,7 @@ const char *kReportFields =
     "  seconds   the time the document took\n"
     "  failures  the texts of its failure reports, in order (empty when ok)\n"
     "  stale     images of pages past its end left by an older version (see --replace-stale)\n"
+    "  warnings  the texts of its warnings: linked pictures not loaded (see --follow-links)\n"
     "  range     the pages asked for with --pages (empty: every page); dpi: the resolution\n"
     "  size, modified, sha256  the document's bytes, modification time and digest when converted\n"
     "Documents skipped by --resume or belonging to other shards get no line.\n"
@@ -187,7 +188,14 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                           QStringLiteral("Remove the images of pages past a document's end (NAME_6.png and on "
                                                          "after a 5-page document) left by an older, longer version; without "
                                                          "it they are kept and named in the document's message and report."));
-    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale});
+    const QCommandLineOption followLinks(QStringLiteral("follow-links"),
+                                         QStringLiteral("Load every picture a document links to on this machine. Without it only "
+                                                        "those in the document's folder or below are loaded (after .. and "
+                                                        "symbolic links), and the others are named in the document's message "
+                                                        "and report and drawn as empty frames. Remote links (http, ftp, smb, "
+                                                        "...) are never fetched."));
+    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale,
+                       followLinks});
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
@@ -281,6 +289,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         return usage(QStringLiteral("the file names of --from, --report and --resume must be valid UTF-8 text."));
     options.nullSeparated = parser.isSet(null);
     options.replaceStale = parser.isSet(replaceStale);
+    options.followLinks = parser.isSet(followLinks);
     if (options.nullSeparated && options.listFile.isEmpty())
         return usage(QStringLiteral("-0 (--null) is for a list given with --from."));
     if (parser.positionalArguments().isEmpty() && options.listFile.isEmpty())

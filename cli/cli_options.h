@@ -34,6 +34,7 @@ struct CliOptions {
     bool quiet = false;     // --quiet: no progress, only failures and the summary
     QStringList summarize;  // --summarize: the reports to sum up instead of converting
     bool replaceStale = false;      // --replace-stale
+    bool followLinks = false;       // --follow-links: every local linked picture is loaded
     QStringList withoutDocuments;   // arguments, as given, that name no document and hold none
 };
 

@@ -186,6 +186,7 @@ private:
             record.seconds = outcome.seconds;
             record.failures = outcome.failures;
             record.stale = outcome.stale;
+            record.warnings = outcome.warnings;
             record.range = m_options.pages.isAll() ? QString() : m_options.pages.toString();
             record.dpi = m_options.dpi;
             record.size = outcome.identity.size;
@@ -281,6 +282,7 @@ int RunCommandLine(const CliOptions &options)
     word::EngineOptions engine = word::CurrentEngineOptions();
     engine.dpi = options.dpi;
     engine.renderMode = options.render;
+    engine.followLinks = options.followLinks;
     if (options.timeoutSeconds > 0)
         engine.requestTimeoutSeconds = options.timeoutSeconds;
     word::SetEngineOptions(engine);

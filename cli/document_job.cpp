@@ -106,6 +106,10 @@ DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettin
     if (settings.identify)
         outcome.identity = IdentifyDocument(task.document.path, true);
     outcome.result = SaveDocAsPNG(host, task.document.path);
+    if (const QString links = LinksLeftOutWarning(task.document.path, outcome.result.linksLeftOut); !links.isEmpty()) {
+        outcome.warnings << links;
+        host.kept.shownLines << links + QStringLiteral(" (--follow-links loads those on this machine).");
+    }
     if (settings.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
         outcome.stale = PagesFrom(task.stem, outcome.result.pageCount + 1);
         if (!outcome.stale.isEmpty() && settings.replaceStale) {

@@ -37,6 +37,7 @@ struct DocumentOutcome {
     double seconds = 0;
     DocumentIdentity identity; // as it was when its conversion began
     QStringList stale;         // images of pages past its end, left from an older version
+    QStringList warnings;      // what it said that is not a failure: linked pictures not loaded
     bool ok() const { return result.failuresReported == 0 && result.pagesWritten > 0; }
 };
 

@@ -38,6 +38,7 @@ QByteArray ReportLine(const DocumentRecord &record)
         {"seconds", std::round(record.seconds * 1000.0) / 1000.0},
         {"failures", QJsonArray::fromStringList(record.failures)},
         {"stale", QJsonArray::fromStringList(record.stale)},
+        {"warnings", QJsonArray::fromStringList(record.warnings)},
         {"range", record.range},
         {"dpi", record.dpi},
         {"size", record.size},
@@ -76,6 +77,8 @@ std::optional<DocumentRecord> ParseReportLine(const QByteArray &line)
         record.failures << failure.toString();
     for (const QJsonValue &file : object.value(QStringLiteral("stale")).toArray())
         record.stale << file.toString();
+    for (const QJsonValue &warning : object.value(QStringLiteral("warnings")).toArray())
+        record.warnings << warning.toString();
     record.range = object.value(QStringLiteral("range")).toString();
     record.dpi = object.value(QStringLiteral("dpi")).toInt();
     record.size = object.value(QStringLiteral("size")).toInteger(-1);

@@ -20,6 +20,7 @@ struct DocumentRecord {
     double seconds = 0;    // "seconds": the time the document took
     QStringList failures;  // "failures": the failure reports' texts, in order
     QStringList stale;     // "stale": images of pages past the end, left from an older version
+    QStringList warnings;  // "warnings": what was said that is not a failure (linked pictures not loaded)
     // What a resume compares: the same pages at the same resolution, of the same document.
     QString range;         // "range": the pages asked for, as "1-3,7"; empty for every page
     int dpi = 0;           // "dpi"

@@ -37,6 +37,8 @@ inline constexpr Setting<QString> kLastOutputFolder{"LastFolderDot", [] { return
 inline constexpr Setting<QString> kLastAddedFolder{"LastFolder", [] { return QString(); }};
 // The file extension last asked for when adding a whole folder.
 inline constexpr Setting<QString> kAddFolderExtension{"Extension", [] { return QStringLiteral("doc"); }};
+// Every picture a document links to on this computer is loaded, not only those in its folder or below.
+inline constexpr Setting<bool> kFollowLinks{"FollowLinks", [] { return false; }};
 // The sample record: the sample documents' paths, joined by "|" and scrambled.
 inline constexpr Setting<QString> kSampleRecord{"Snapshot", [] { return QString(); }};
 

@@ -157,6 +157,7 @@ void DocumentEngine::closeDocument()
     m_choice = {};
     m_document.reset();
     m_hiddenOpen = false;
+    m_linksLeftOut.clear();
 }
 
 void DocumentEngine::requireOpen() const
@@ -187,6 +188,7 @@ void DocumentEngine::open(const std::string &given)
     };
     if (m_choice.print && m_bridge && openHidden()) {
         m_hiddenOpen = true;
+        m_linksLeftOut = m_bridge->loadLinks(path, m_followLinks);
         return;
     }
     // LibreOfficeKit's load keeps quiet about a damaged text and shows what it could read: a
@@ -219,6 +221,7 @@ void DocumentEngine::open(const std::string &given)
     if (m_bridge) {
         try {
             m_bridge->attach();
+            m_linksLeftOut = m_bridge->loadLinks(path, m_followLinks);
         } catch (...) {
             closeDocument();
             throw;

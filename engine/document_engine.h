@@ -32,6 +32,10 @@ public:
     void shutdown();
 
     void open(const std::string &path);
+    // Every picture the document links to is loaded, not only those in its folder and below.
+    void setFollowLinks(bool follow) { m_followLinks = follow; }
+    // The open document's linked pictures that were not loaded.
+    const std::vector<std::string> &linksLeftOut() const { return m_linksLeftOut; }
     void closeDocument();
     // Lays the document out to its end; the number of printed pages.
     int pageCount();
@@ -68,6 +72,8 @@ private:
     RenderChoice m_choice;
     bool m_hiddenOpen = false; // the open document was loaded by the bridge, to print
     bool m_holdsOfficeLock = false; // a level of LibreOffice's lock, held between requests
+    bool m_followLinks = false;
+    std::vector<std::string> m_linksLeftOut;
 };
 
 } // namespace folivane::engine

@@ -21,7 +21,8 @@ namespace {
 
 // Settings of our own profile: nothing is written beside documents, nothing autosaved, no
 // automatic spelling marks, no words collected for completion (idle work on every document), no
-// macros, and none of the on-screen marks that printing leaves out (text, table, object and
+// macros, no linked picture loaded by LibreOffice itself (the engine loads those it allows), and
+// none of the on-screen marks that printing leaves out (text, table, object and
 // section boundaries, field and index shadings, shadows). The printed PDF keeps pictures at their
 // own resolution and compresses them without loss (LibreOffice would reduce them to 300 ppi and
 // make them JPEGs); a JPEG in the document stays that JPEG.
@@ -40,6 +41,7 @@ const char *kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Writer/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Filter/PDF/Export"><prop oor:name="ReduceImageResolution" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Filter/PDF/Export"><prop oor:name="UseLosslessCompression" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.UI/ColorScheme/ColorSchemes/org.openoffice.Office.UI:ColorScheme['LibreOffice']/DocBoundaries"><prop oor:name="IsVisible" oor:op="fuse"><value>false</value></prop></item>

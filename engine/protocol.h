@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ inline constexpr int kResponseFd = 4;
 inline constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 
 enum class Op : std::uint8_t {
-    Open = 1,          // text path -> nothing
+    Open = 1,          // text path -> [i32 n, n x text]: the linked pictures not loaded (WriteLinksLeftOut)
     PageCount = 2,     // -> i32 printed pages (the layout brought up to date to its end)
     Paragraphs = 4,    // -> i32 n, then n x (f64 left, f64 right) in points
     SetIndent = 5,     // i32 paragraph, u8 side (0 left, 1 right), f64 points -> nothing
@@ -213,6 +214,24 @@ inline Writer WorkingReply()
     Writer w;
     w.status(Status::Working);
     return w;
+}
+
+// Open's reply body lists the pictures the document links to that were not loaded; a worker that
+// does not know of links sends an empty body, read as none.
+inline void WriteLinksLeftOut(Writer &out, const std::vector<std::string> &links)
+{
+    out.i32(static_cast<std::int32_t>(links.size()));
+    for (const std::string &link : links)
+        out.text(link);
+}
+
+inline std::vector<std::string> ReadLinksLeftOut(std::string_view body)
+{
+    std::vector<std::string> links;
+    Reader in(body);
+    for (std::int32_t n = in.more() ? in.i32() : 0; n > 0; --n)
+        links.push_back(in.text());
+    return links;
 }
 
 inline Writer ReadyReply(const std::string &version)

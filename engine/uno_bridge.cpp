@@ -5,6 +5,7 @@
 #include "engine/load_errors.h"
 #include "engine/office_symbol.h"
 #include "engine/uno_detect.h"
+#include "engine/uno_links.h"
 #include "engine/uno_paragraphs.h"
 #include "engine/uno_pdf.h"
 #include "engine/uno_print.h"
@@ -51,6 +52,7 @@ public:
     void attach() override
     {
         detach();
+        m_linkRules = {};
         Reference<css::text::XTextDocument> found;
         try {
             Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(m_context);
@@ -73,6 +75,7 @@ public:
     {
         detach();
         m_source = {};
+        m_linkRules = {};
         try {
             m_source = DocumentSource(fileUrl, bytes);
             m_hidden = std::make_unique<HiddenDocument>(m_context, fileUrl, m_source.arguments(m_context));
@@ -159,12 +162,21 @@ public:
         if (m_source.empty())
             throw std::runtime_error("The document engine holds no copy of the document to print.");
         HiddenDocument copy(m_context, m_source.url(), m_source.arguments(m_context));
+        if (!m_linkRules.documentPath.empty())
+            LoadAllowedLinks(m_context, copy.document(), m_linkRules.documentPath, m_linkRules.followLocal);
         try {
             m_paragraphs.applyChanges(MainText(copy.document()));
         } catch (const css::uno::Exception &e) {
             throw std::runtime_error("LibreOffice could not change the paragraph's indent to print it (" + Utf8(e.Message) + ").");
         }
         return PrintedPdf(copy.document());
+    }
+
+    std::vector<std::string> loadLinks(const std::string &documentPath, bool followLocal) override
+    {
+        requireDocument();
+        m_linkRules = {documentPath, followLocal};
+        return LoadAllowedLinks(m_context, m_document, documentPath, followLocal);
     }
 
 private:
@@ -216,6 +228,10 @@ private:
     std::unique_ptr<HiddenDocument> m_hidden; // the document, when we loaded it ourselves
     DocumentSource m_source;                  // what every copy is loaded from
     bool m_hiddenLaidOut = false;
+    struct {
+        std::string documentPath; // empty: no links loaded yet
+        bool followLocal = false;
+    } m_linkRules;
 };
 
 using GetContextFn = Reference<css::uno::XComponentContext> (*)();

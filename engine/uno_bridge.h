@@ -48,6 +48,9 @@ public:
     // loaded without a view and laid out once (from the bytes openHidden was given), with this
     // document's indent changes. Throws when that copy cannot be made: no other layout stands in.
     virtual std::string exportPdf() = 0;
+    // Loads the linked pictures that link_rules.h allows into the bound document, and into every
+    // copy printed from it later; returns the links left out (see uno_links.h).
+    virtual std::vector<std::string> loadLinks(const std::string &documentPath, bool followLocal) = 0;
 };
 
 } // namespace folivane::engine

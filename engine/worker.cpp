@@ -2,7 +2,7 @@
 // bridge module, LibreOffice's object model) in this process and answers the automation client's
 // requests on descriptors 3 (requests) and 4 (responses). See protocol.h.
 //
-//   folivane-engine --program DIR --profiles DIR [--render auto|tiles|print]
+//   folivane-engine --program DIR --profiles DIR [--render auto|tiles|print] [--follow-links]
 //
 // It ends when the client closes the request pipe or dies (even by SIGKILL), and never asks
 // anything of anyone: no password, no dialog.
@@ -36,6 +36,7 @@ struct WorkerOptions {
     bool testHooks = false;      // FOLIVANE_ENGINE_TEST_HOOKS=1: honour the test requests
     bool traceRequests = false;  // FOLIVANE_ENGINE_TRACE=1: each request's time on stderr
     bool traceCallbacks = false; // FOLIVANE_ENGINE_DEBUG set: LibreOfficeKit's callbacks on stderr
+    bool followLinks = false;    // --follow-links: every linked picture on this machine is loaded
 };
 
 std::string Argument(int argc, char **argv, const char *name)
@@ -66,6 +67,8 @@ WorkerOptions ReadOptions(int argc, char **argv)
         }
         o.renderMode = *mode;
     }
+    for (int i = 1; i < argc; ++i)
+        o.followLinks = o.followLinks || std::string(argv[i]) == "--follow-links";
     o.testHooks = EnvironmentIsOne("FOLIVANE_ENGINE_TEST_HOOKS");
     o.traceRequests = EnvironmentIsOne("FOLIVANE_ENGINE_TRACE");
     o.traceCallbacks = std::getenv("FOLIVANE_ENGINE_DEBUG") != nullptr;
@@ -100,7 +103,10 @@ public:
         if (m_crashNext)
             ::raise(SIGSEGV);
         switch (op) {
-        case Op::Open: m_engine.open(in.text()); break;
+        case Op::Open:
+            m_engine.open(in.text());
+            WriteLinksLeftOut(out, m_engine.linksLeftOut());
+            break;
         case Op::PageCount: out.i32(m_engine.pageCount()); break;
         case Op::Paragraphs: {
             const auto list = m_engine.bridge("read paragraph indents").paragraphs();
@@ -195,6 +201,7 @@ int main(int argc, char **argv)
 
     Heartbeat beat(kResponseFd, kBeatInterval);
     DocumentEngine engine(options.programDir, options.profilesDir, options.renderMode, options.traceCallbacks);
+    engine.setFollowLinks(options.followLinks);
     beat.busy();
     try {
         Send(beat, ReadyReply(engine.start()));

@@ -19,6 +19,7 @@ struct EngineOptions {
     int documentsPerWorker = 50;     // then it is replaced, so that its memory cannot keep growing
     int idleWorkerSeconds = 30;      // a warm worker nobody asked for in this time is ended
     engine::RenderMode renderMode = engine::RenderMode::Auto; // how the worker draws pages
+    bool followLinks = false;        // every linked picture on this machine is loaded, not only those beside the document
 
     static EngineOptions FromEnvironment();
     // The profile folder base of our workers.

@@ -35,11 +35,11 @@ std::vector<std::shared_ptr<WorkerPool>> LivePools()
     return pools;
 }
 
-// A worker started for another way of drawing pages is not the one asked for; one that ended
+// A worker started for another way of drawing pages or of following links is not the one asked for; one that ended
 // while it waited (killed from outside) is replaced.
 bool Serves(detail::Worker &w, const EngineOptions &options)
 {
-    return w.renderMode() == options.renderMode && w.usable() && w.alive();
+    return w.renderMode() == options.renderMode && w.followsLinks() == options.followLinks && w.usable() && w.alive();
 }
 
 } // namespace

@@ -117,6 +117,8 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
                              const_cast<char *>(programPath.c_str()), const_cast<char *>("--profiles"),
                              const_cast<char *>(profiles.c_str()), const_cast<char *>("--render"),
                              const_cast<char *>(engine::RenderModeName(options.renderMode)), nullptr};
+    if (options.followLinks)
+        argv.insert(argv.end() - 1, const_cast<char *>("--follow-links"));
     std::vector<std::string> env = WorkerEnvironment(worker->m_tempFolder);
     std::vector<char *> envp;
     for (auto &e : env)
@@ -150,6 +152,7 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
     worker->m_pid = pid;
     worker->m_timeoutSeconds = std::max(1, options.requestTimeoutSeconds);
     worker->m_renderMode = options.renderMode;
+    worker->m_followLinks = options.followLinks;
     return worker;
 }
 

@@ -56,6 +56,7 @@ public:
     pid_t pid() const;
     const std::string &version() const { return m_version; }
     engine::RenderMode renderMode() const { return m_renderMode; }
+    bool followsLinks() const { return m_followLinks; }
     int documentsServed = 0;
     // Ends the process now (SIGKILL), reaps it and removes its temporary folder; safe to call
     // from any thread, any number of times: the first call does it all, the others wait for it.
@@ -84,6 +85,7 @@ private:
     bool m_retire = false;
     bool m_busy = false;
     engine::RenderMode m_renderMode = engine::RenderMode::Auto;
+    bool m_followLinks = false;
     std::deque<std::string> m_ahead; // requests sent ahead, their replies not read yet
     DocumentKey m_loadedAhead;
 };

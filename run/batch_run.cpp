@@ -59,6 +59,8 @@ void Record(RunOutcome &outcome, const QString &path, const ExportResult &result
     } else {
         outcome.converted << path;
     }
+    if (const QString links = LinksLeftOutWarning(path, result.linksLeftOut); !links.isEmpty())
+        outcome.warnings << links;
 }
 
 } // namespace

@@ -32,6 +32,15 @@ word::Application &Need(const std::unique_ptr<word::Application> &app)
 
 } // namespace
 
+QString LinksLeftOutWarning(const QString &documentPath, const QStringList &links)
+{
+    if (links.isEmpty())
+        return {};
+    return QStringLiteral("%1: %2 linked picture(s) not loaded, being outside the document's folder or not on this "
+                          "machine; drawn as empty frames: %3")
+        .arg(documentPath).arg(links.size()).arg(links.join(QStringLiteral(", ")));
+}
+
 QString OutputStem(const QString &documentPath, bool option1, bool option2, const QString &outputFolder)
 {
     const QString path = AbsolutePath(documentPath);
@@ -101,7 +110,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         return refused;
     }
     proc.step(126, [&] { app = word::CreateApplication(host.enginePool); });
-    proc.step(128, [&] { Need(app).Documents().Open(documentPath); });
+    QStringList linksLeftOut;
+    proc.step(128, [&] { linksLeftOut = Need(app).Documents().Open(documentPath).LinksLeftOut(); });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
     proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
     proc.step(134, [&] { lastPass = false; });
@@ -197,6 +207,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     result.failuresReported = proc.failures();
     result.pageCount = pageCount;
     result.files = writer.writtenFiles();
+    result.linksLeftOut = linksLeftOut;
     if (host.runStems && result.pagesWritten > 0)
         host.runStems->recordWritten(stem, documentPath);
     host.documentFinished(documentPath, result.pagesWritten, result.failuresReported);

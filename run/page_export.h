@@ -12,7 +12,11 @@ struct ExportResult {
     int failuresReported = 0;
     int pageCount = 0;   // the document's, as last read; 0 when it could not be read
     QStringList files;   // the page images written, in page order
+    QStringList linksLeftOut; // pictures the document links to that were not loaded (not a failure)
 };
+
+// The document's warning about them, for its message: empty when every link was loaded.
+QString LinksLeftOutWarning(const QString &documentPath, const QStringList &links);
 
 // Turns one document into stem_1.png, stem_2.png, ... Every failing step is reported through the
 // host's prompt and the export carries on; no failure reaches the caller. Only the host's wanted

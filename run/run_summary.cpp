@@ -28,8 +28,9 @@ QString Listed(const QString &heading, const QStringList &lines)
 
 QString RunSummary(const RunOutcome &outcome)
 {
+    const QString warnings = outcome.warnings.isEmpty() ? QString() : Listed(QStringLiteral("Warnings:"), outcome.warnings);
     if (outcome.allConverted())
-        return QStringLiteral("Done.");
+        return QStringLiteral("Done.") + warnings;
     QString text = outcome.stopped || outcome.notStarted > 0 ? QStringLiteral("Stopped: ")
                                                              : QStringLiteral("Finished with errors: ");
     text += Documents(outcome.converted.size()) + QStringLiteral(" converted, ") + QString::number(outcome.failed.size())
@@ -50,7 +51,7 @@ QString RunSummary(const RunOutcome &outcome)
     }
     if (!outcome.unshownFailures.isEmpty())
         text += Listed(QStringLiteral("Errors not shown during the run:"), outcome.unshownFailures);
-    return text;
+    return text + warnings;
 }
 
 } // namespace folivane

@@ -21,12 +21,14 @@ struct RunOutcome {
     std::optional<Stopped> stopped; // the document the user stopped in its middle
     int notStarted = 0;         // documents after a stop
     QStringList unshownFailures; // collected after the user chose not to stop, "name: description"
+    QStringList warnings;       // what converted documents said that is not a failure (linked pictures not loaded)
 
     bool allConverted() const { return failed.isEmpty() && !stopped && notStarted == 0; }
 };
 
 // "Done." when every document converted; otherwise how many converted, how many failed (and
-// which), what a stop left undone, and the failures that were not shown during the run.
+// which), what a stop left undone, and the failures that were not shown during the run. Then
+// the documents' warnings.
 QString RunSummary(const RunOutcome &outcome);
 
 } // namespace folivane

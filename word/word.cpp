@@ -110,7 +110,7 @@ void Session::open(const QString &path)
     // A worker that loaded a document ahead serves that document only.
     if (m_worker)
         m_worker = m_pool->forDocument(std::move(m_worker), path);
-    call(request);
+    linksLeftOut = engine::ReadLinksLeftOut(Body(call(request)));
     m_open = true;
     m_pagesKnown = false;
     m_selection = PageSelection();

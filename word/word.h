@@ -7,6 +7,7 @@
 #include "engine_client/engine_options.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     int BuiltInDocumentProperties(int property);
     WordParagraphs Paragraphs();
     void Close(int savechanges);
+    // The pictures the document links to that were not loaded (outside its folder, or remote).
+    QStringList LinksLeftOut() const;
 
 private:
     std::shared_ptr<Session> m_session;

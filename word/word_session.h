@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace folivane::word {
 
@@ -24,6 +25,8 @@ public:
     void requireDocument() const;
 
     void open(const QString &path);
+    // The open document's linked pictures that the engine did not load.
+    std::vector<std::string> linksLeftOut;
     void close();
     // The page count, read from the engine when the layout may have changed.
     int pages();

@@ -1,5 +1,8 @@
 #include "form_fixture.h"
 
+#include "engine_client/engine_options.h"
+
+#include <QAction>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -43,6 +46,25 @@ private slots:
         QVERIFY(browse->isEnabled());
         QCOMPARE(text1->text(), QStringLiteral("/home/tester/Desktop/"));
         QVERIFY(f.prompt.asked.isEmpty());
+    }
+
+    // Linked pictures from anywhere: off until chosen, remembered, and what new engine workers get.
+    void followLinksSetting()
+    {
+        for (const bool stored : {false, true}) {
+            FormFixture f;
+            if (stored)
+                f.store("FollowLinks", QStringLiteral("True"));
+            f.load();
+            auto *action = f.child<QAction>("FollowLinks");
+            QVERIFY(action->isCheckable());
+            QVERIFY(f.form->actions().contains(action)); // in the window's context menu
+            QCOMPARE(action->isChecked(), stored);
+            QCOMPARE(word::CurrentEngineOptions().followLinks, stored);
+            action->trigger();
+            QCOMPARE(f.stored("FollowLinks"), stored ? QStringLiteral("False") : QStringLiteral("True"));
+            QCOMPARE(word::CurrentEngineOptions().followLinks, !stored);
+        }
     }
 
     void bothClearedUntilAClick()

@@ -37,6 +37,7 @@ expect()
 }
 
 expect "folivane-cli --ren" "--render"
+expect "folivane-cli --fo" "--follow-links"
 expect "folivane-cli --re" "--render --replace-stale --report --resume"
 expect "folivane-cli --render " "auto print tiles"
 expect "folivane-cli --render t" "tiles"

@@ -1,0 +1,211 @@
+// Pictures a document links to instead of holding: only those in the document's folder or below
+// are drawn (after .. and symbolic links are resolved), the others are named in the document's
+// message and report and leave their frame empty; --follow-links draws every local one; a remote
+// link is never fetched. Both ways of drawing pages, with the real engine.
+#include "support/cli_helpers.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using folivane::testing::Bytes;
+
+namespace {
+
+// A distinctive colour per picture, so that a page shows which file was drawn.
+const QColor kBeside(0, 200, 0);
+const QColor kBelow(0, 0, 220);
+const QColor kSecret(255, 0, 255);
+
+// One A4 page holding one picture frame that links to href.
+QByteArray LinkingDocument(const QString &href)
+{
+    return QString::fromLatin1(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"\n"
+        "  xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"\n"
+        "  xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"\n"
+        "  xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\"\n"
+        "  xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
+        "  xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"\n"
+        "  xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"\n"
+        "  office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+        "  <office:automatic-styles>\n"
+        "    <style:page-layout style:name=\"A4\"><style:page-layout-properties fo:page-width=\"21cm\" fo:page-height=\"29.7cm\"\n"
+        "      fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout>\n"
+        "  </office:automatic-styles>\n"
+        "  <office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"A4\"/></office:master-styles>\n"
+        "  <office:body><office:text><text:p><draw:frame draw:name=\"Linked\" text:anchor-type=\"as-char\" svg:width=\"8cm\" svg:height=\"8cm\"><draw:image xlink:href=\"%1\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame></text:p></office:text></office:body>\n"
+        "</office:document>\n")
+        .arg(href.toHtmlEscaped())
+        .toUtf8();
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void Picture(const QString &path, const QColor &colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(64, 64, QImage::Format_RGB888);
+    image.fill(colour);
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+int PixelsOf(const QImage &page, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 && qAbs(c.blue() - colour.blue()) < 40;
+        }
+    return n;
+}
+
+// A listening socket on this machine that nobody should connect to.
+class Listener {
+public:
+    Listener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_fd, 8) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &size) != 0)
+            qFatal("cannot listen on the loopback interface");
+        m_port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(m_fd); }
+    int port() const { return m_port; }
+    // Someone connected since it began listening.
+    bool connected() const
+    {
+        const int client = ::accept(m_fd, nullptr, nullptr);
+        if (client >= 0)
+            ::close(client);
+        return client >= 0;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+struct Case {
+    const char *name;
+    QString href;        // as the document writes it
+    QColor colour;       // the linked file's colour
+    bool drawn;          // without --follow-links
+    bool drawnFollowing; // with it
+};
+
+} // namespace
+
+class TestCliLinks : public QObject {
+    Q_OBJECT
+private slots:
+    void linkedPictures_data()
+    {
+        QTest::addColumn<QString>("render");
+        QTest::addColumn<bool>("follow");
+        for (const char *render : {"print", "tiles"})
+            for (const bool follow : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QLatin1String(render), follow ? QStringLiteral(" --follow-links") : QString())))
+                    << QString::fromLatin1(render) << follow;
+    }
+
+    void linkedPictures()
+    {
+        QFETCH(QString, render);
+        QFETCH(bool, follow);
+        QTemporaryDir root;
+        const QString docs = root.filePath(QStringLiteral("docs"));
+        const QString outside = root.filePath(QStringLiteral("outside"));
+        Picture(docs + QStringLiteral("/beside.png"), kBeside);
+        Picture(docs + QStringLiteral("/pictures/below.png"), kBelow);
+        Picture(outside + QStringLiteral("/secret.png"), kSecret);
+        QVERIFY(QFile::link(outside, docs + QStringLiteral("/pictures/escape")));
+        // A remote link must not even be asked for: anything that connects here is a fetch.
+        const Listener server;
+        const QString remote = QStringLiteral("http://127.0.0.1:%1/secret.png").arg(server.port());
+
+        const QList<Case> cases = {
+            {"beside", QStringLiteral("beside.png"), kBeside, true, true},
+            {"below", QStringLiteral("pictures/below.png"), kBelow, true, true},
+            {"absolute", QUrl::fromLocalFile(outside + QStringLiteral("/secret.png")).toString(), kSecret, false, true},
+            {"dotdot", QStringLiteral("../outside/secret.png"), kSecret, false, true},
+            {"symlink", QStringLiteral("pictures/escape/secret.png"), kSecret, false, true},
+            {"remote", remote, kSecret, false, false},
+        };
+        QStringList arguments{QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--render"), render,
+                              QStringLiteral("--out"), root.filePath(QStringLiteral("out")), QStringLiteral("--report"),
+                              root.filePath(QStringLiteral("report.jsonl"))};
+        if (follow)
+            arguments << QStringLiteral("--follow-links");
+        for (const Case &c : cases) {
+            Write(docs + QStringLiteral("/%1.fodt").arg(QLatin1String(c.name)), LinkingDocument(c.href));
+            arguments << docs + QStringLiteral("/%1.fodt").arg(QLatin1String(c.name));
+        }
+
+        QProcess cli;
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
+        if (!cli.waitForFinished(600000)) {
+            cli.kill();
+            cli.waitForFinished();
+            QFAIL("folivane-cli did not end within 10 minutes");
+        }
+        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        // A picture left out is a warning, never a failure: every document converts.
+        QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0, qPrintable(err));
+
+        QHash<QString, QJsonObject> records;
+        for (const QByteArray &line : Bytes(root.filePath(QStringLiteral("report.jsonl"))).split('\n'))
+            if (!line.isEmpty()) {
+                const QJsonObject record = QJsonDocument::fromJson(line).object();
+                records.insert(QFileInfo(record.value(QStringLiteral("path")).toString()).completeBaseName(), record);
+            }
+        for (const Case &c : cases) {
+            const QString name = QLatin1String(c.name);
+            const bool drawn = follow ? c.drawnFollowing : c.drawn;
+            const QJsonObject record = records.value(name);
+            QCOMPARE(record.value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+            const QImage page(root.filePath(QStringLiteral("out/%1_1.png").arg(name)));
+            QVERIFY2(!page.isNull(), qPrintable(name));
+            const int pixels = PixelsOf(page, c.colour);
+            QVERIFY2(drawn ? pixels > 1000 : pixels == 0, qPrintable(QStringLiteral("%1: %2 pixels of its picture").arg(name).arg(pixels)));
+            // What is not drawn is named, in the report and in the document's message.
+            const QString warnings = QJsonDocument(record.value(QStringLiteral("warnings")).toArray()).toJson();
+            const QString leaf = c.href.section(QLatin1Char('/'), -1);
+            QVERIFY2(drawn ? warnings == QStringLiteral("[\n]\n") : warnings.contains(leaf), qPrintable(name + QStringLiteral(": ") + warnings));
+            QVERIFY2(drawn || err.contains(QStringLiteral("%1.fodt: 1 linked picture(s) not loaded").arg(name)), qPrintable(err));
+        }
+        QVERIFY2(!server.connected(), "the remote picture was asked for");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliLinks)
+#include "test_cli_links.moc"
