@@ -133,9 +133,16 @@ void Form1::AddCommandLineFiles(const QStringList &arguments)
 
 int Form1::entryCount() { return m_list->count(); }
 QString Form1::entryText(int position) { return m_list->entryText(position); }
-bool Form1::option1Selected() { return m_option1->isChecked(); }
-bool Form1::option2Selected() { return m_option2->isChecked(); }
-QString Form1::outputFolderText() { return ExpandHome(m_text1->text()); }
+
+ConversionOptions Form1::conversionOptions()
+{
+    ConversionOptions options;
+    options.placement = m_option1->isChecked()   ? OutputPlacement::Folder
+                        : m_option2->isChecked() ? OutputPlacement::BesideSource
+                                                 : OutputPlacement::WorkingFolder;
+    options.outputFolder = ExpandHome(m_text1->text());
+    return options;
+}
 
 void Form1::setProgressValue(double percent)
 {

@@ -68,9 +68,7 @@ public:
     // RunHost
     int entryCount() override;
     QString entryText(int position) override;
-    bool option1Selected() override;
-    bool option2Selected() override;
-    QString outputFolderText() override;
+    ConversionOptions conversionOptions() override;
     void setProgressValue(double percent) override;
     void setProgressCaption(const QString &caption) override;
     Prompt &prompt() override;

@@ -233,29 +233,29 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     options.quiet = parser.isSet(quiet);
     if (parser.isSet(out) == parser.isSet(beside))
         return usage(QStringLiteral("choose where the images go: --out DIR or --beside."));
-    options.beside = parser.isSet(beside);
-    options.outputFolder = parser.value(out);
-    if (unnamedArguments.contains(options.outputFolder))
-        return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.outputFolder));
+    options.conversion.placement = parser.isSet(beside) ? OutputPlacement::BesideSource : OutputPlacement::Folder;
+    options.conversion.outputFolder = parser.value(out);
+    if (unnamedArguments.contains(options.conversion.outputFolder))
+        return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.conversion.outputFolder));
     bool ok = false;
-    options.dpi = parser.value(dpi).toInt(&ok);
-    if (!ok || options.dpi < 24 || options.dpi > 600)
+    options.conversion.dpi = parser.value(dpi).toInt(&ok);
+    if (!ok || options.conversion.dpi < 24 || options.conversion.dpi > 600)
         return usage(QStringLiteral("--dpi needs a whole number from 24 to 600."));
     if (parser.isSet(timeout)) {
-        options.timeoutSeconds = parser.value(timeout).toInt(&ok);
-        if (!ok || options.timeoutSeconds < 1)
+        options.conversion.timeoutSeconds = parser.value(timeout).toInt(&ok);
+        if (!ok || options.conversion.timeoutSeconds < 1)
             return usage(QStringLiteral("--timeout needs a whole number of seconds, at least 1."));
     }
     const std::optional<engine::RenderMode> mode = engine::ParseRenderMode(parser.value(render).toStdString());
     if (!mode)
         return usage(QStringLiteral("--render takes auto, tiles or print, not \"%1\".").arg(parser.value(render)));
-    options.render = *mode;
+    options.conversion.render = *mode;
     if (parser.isSet(pages)) {
         QString why;
         const auto range = PageRange::Parse(parser.value(pages), &why);
         if (!range)
             return usage(QStringLiteral("--pages: %1.").arg(why));
-        options.pages = *range;
+        options.conversion.pages = *range;
     }
     if (parser.isSet(shard)) {
         QString why;
@@ -286,7 +286,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         return usage(QStringLiteral("name at least one document or folder, or a list of them with --from."));
 
     // Taken against the current folder now, so that nothing later derives a folder from a bare name.
-    options.outputFolder = AbsolutePath(options.outputFolder);
+    options.conversion.outputFolder = AbsolutePath(options.conversion.outputFolder);
     QList<QByteArray> unnamed;
     for (const QString &argument : parser.positionalArguments()) {
         if (unnamedArguments.contains(argument)) {

@@ -52,9 +52,7 @@ public:
             throw Failure(QStringLiteral("There is no document %1 in the list.").arg(position));
         return m_task.document.path;
     }
-    bool option1Selected() override { return !m_settings.beside; }
-    bool option2Selected() override { return m_settings.beside; }
-    QString outputFolderText() override { return m_settings.outputFolder; }
+    ConversionOptions conversionOptions() override { return m_settings.conversion; }
     // The page export moves the bar once per page.
     void setProgressValue(double) override
     {
@@ -65,7 +63,6 @@ public:
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override { m_pointer = code; }
     Prompt &prompt() override { return kept; }
-    PageRange wantedPages() override { return m_settings.pages; }
 
     KeptPrompt kept;
 
@@ -106,7 +103,7 @@ DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettin
     if (settings.identify)
         outcome.identity = IdentifyDocument(task.document.path, true);
     outcome.result = SaveDocAsPNG(host, task.document.path);
-    if (settings.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
+    if (settings.conversion.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
         outcome.stale = PagesFrom(task.stem, outcome.result.pageCount + 1);
         if (!outcome.stale.isEmpty() && settings.replaceStale) {
             QStringList kept;

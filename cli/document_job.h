@@ -3,7 +3,7 @@
 #include "cli/document_identity.h"
 #include "cli/document_source.h"
 #include "convert/page_export.h"
-#include "convert/page_range.h"
+#include "convert/conversion_options.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +15,7 @@ namespace folivane {
 
 // What every document of a command-line run is converted with.
 struct ConversionSettings {
-    bool beside = false;
-    QString outputFolder; // absolute
-    PageRange pages;
+    ConversionOptions conversion; // the output folder absolute
     std::shared_ptr<word::WorkerPool> engines; // the run's engine workers
     std::function<void()> pageDone; // from the converting thread, after each page; may be empty
     bool identify = false;     // the document's size, time and digest for the report

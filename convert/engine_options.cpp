@@ -29,6 +29,15 @@ EngineOptions EngineOptions::FromEnvironment()
     return o;
 }
 
+EngineOptions EngineOptions::ForRun(const ConversionOptions &run)
+{
+    EngineOptions o = CurrentEngineOptions();
+    o.renderMode = run.render;
+    if (run.timeoutSeconds > 0)
+        o.requestTimeoutSeconds = run.timeoutSeconds;
+    return o;
+}
+
 QString EngineOptions::effectiveProfilesFolder() const
 {
     if (!profilesFolder.isEmpty())

@@ -119,7 +119,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         refused.failuresReported = proc.failures();
         return refused;
     }
-    proc.step(126, [&] { app = word::CreateApplication(host.enginePool); });
+    proc.step(126, [&] { app = word::CreateApplication(host.enginePool, host.conversionOptions()); });
     proc.step(128, [&] { Need(app).Documents().Open(documentPath); });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
     proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });

@@ -80,7 +80,10 @@ Writer OpenRequest(const QString &path)
 // ---------------------------------------------------------------------------------------------
 // Session
 
-Session::Session(std::shared_ptr<WorkerPool> pool, int dpi) : m_pool(std::move(pool)), m_worker(m_pool->acquire()), m_dpi(dpi) {}
+Session::Session(std::shared_ptr<WorkerPool> pool, const ConversionOptions &options)
+    : m_pool(std::move(pool)), m_worker(m_pool->acquire()), m_dpi(options.dpi)
+{
+}
 
 Session::~Session() { end(); }
 
@@ -415,12 +418,14 @@ WordSelection Application::Selection()
 
 void Application::quit() { Need(m_session).end(); }
 
-std::shared_ptr<WorkerPool> CreateWorkerPool() { return WorkerPool::Create(); }
-
-std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool)
+std::shared_ptr<WorkerPool> CreateWorkerPool(const ConversionOptions &run)
 {
-    const EngineOptions options = CurrentEngineOptions();
-    auto session = std::make_shared<Session>(pool ? std::move(pool) : WorkerPool::Default(), options.dpi);
+    return WorkerPool::Create([run] { return EngineOptions::ForRun(run); });
+}
+
+std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool, const ConversionOptions &options)
+{
+    auto session = std::make_shared<Session>(pool ? std::move(pool) : WorkerPool::Default(), options);
     return std::unique_ptr<Application>(new Application(std::move(session)));
 }
 

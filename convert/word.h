@@ -152,18 +152,18 @@ public:
     const std::shared_ptr<Session> &session() const { return m_session; }
 
 private:
-    friend std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool);
+    friend std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool, const ConversionOptions &options);
     friend std::unique_ptr<Application> GetRunningApplication();
     explicit Application(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
     std::shared_ptr<Session> m_session;
 };
 
 // Engine workers of one owner (the window, a command-line run): warm workers and the look-ahead
-// are its own; they end with it.
-std::shared_ptr<WorkerPool> CreateWorkerPool();
-// A new application (engine session) on a worker of the pool (null: the process's default pool).
-// Throws Failure when the engine is missing or cannot start.
-std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool = {});
+// are its own; they end with it. Its workers are started with the run's render route and limit.
+std::shared_ptr<WorkerPool> CreateWorkerPool(const ConversionOptions &run = {});
+// A new application (engine session) on a worker of the pool (null: the process's default pool),
+// drawing pages as the options say. Throws Failure when the engine is missing or cannot start.
+std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool = {}, const ConversionOptions &options = {});
 // The document that will be opened after the current one (empty: none any more). A second
 // engine worker loads and lays it out while the current document is converted; the application
 // that opens exactly that file next is given that worker. Nothing is reported here: opening it

@@ -15,7 +15,7 @@ namespace folivane::word {
 
 class Session {
 public:
-    Session(std::shared_ptr<WorkerPool> pool, int dpi);
+    Session(std::shared_ptr<WorkerPool> pool, const ConversionOptions &options);
     ~Session();
 
     // One request to the worker; throws Failure, or ConsequentFailure when the engine is gone.

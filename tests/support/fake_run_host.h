@@ -21,9 +21,13 @@ public:
             throw Failure(QStringLiteral("Index out of bounds"));
         return entries[position - 1];
     }
-    bool option1Selected() override { return option1; }
-    bool option2Selected() override { return option2; }
-    QString outputFolderText() override { return folder; }
+    ConversionOptions conversionOptions() override
+    {
+        ConversionOptions o = options;
+        o.placement = option1 ? OutputPlacement::Folder : option2 ? OutputPlacement::BesideSource : OutputPlacement::WorkingFolder;
+        o.outputFolder = folder;
+        return o;
+    }
     void setProgressValue(double percent) override { values.push_back(percent); }
     void setProgressCaption(const QString &caption) override
     {
@@ -50,6 +54,7 @@ public:
     };
 
     QStringList entries;
+    ConversionOptions options; // its placement and folder are the fields below
     bool option1 = true;
     bool option2 = false;
     QString folder;

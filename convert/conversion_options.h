@@ -1,0 +1,31 @@
+#pragma once
+
+// Everything one run converts its documents with, as one value: the command line builds it from
+// its flags, the window from its settings; the run keeps it for its duration and hands it down
+// to the page export and the engine client.
+
+#include "convert/page_range.h"
+#include "engine/render_mode.h"
+
+#include <QString>
+
+namespace folivane {
+
+enum class OutputPlacement {
+    Folder,        // into outputFolder ("Save results to this folder:", --out)
+    BesideSource,  // beside each document ("Save results in folder of original file", --beside)
+    WorkingFolder, // neither chosen: the bare name, in the current folder
+};
+
+struct ConversionOptions {
+    int dpi = 96;
+    PageRange pages; // by their number in the document; every page by default
+    engine::RenderMode render = engine::RenderMode::Auto;
+    int timeoutSeconds = 0; // the engine's silence limit; 0: $FOLIVANE_ENGINE_TIMEOUT or 120
+    OutputPlacement placement = OutputPlacement::Folder;
+    QString outputFolder;
+
+    bool operator==(const ConversionOptions &) const = default;
+};
+
+} // namespace folivane
