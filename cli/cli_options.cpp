@@ -77,6 +77,7 @@ const char *kReportFields =
     "copy goes on where it stopped when run again with --resume and its own report.\n";
 
 constexpr int kMostJobs = 64; // the engine's profile slots
+constexpr int kLargestBox = 10000; // pixels; an A4 page is drawn up to 9921 x 14031 (1200 dpi)
 
 bool IsDocumentName(const QString &name)
 {
@@ -128,6 +129,12 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                     QStringLiteral("Save the page images beside each source document."));
     const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("Resolution in pixels per inch, 24 to 600 (default 96)."),
                                  QStringLiteral("N"), QStringLiteral("96"));
+    const QCommandLineOption width(QStringLiteral("width"),
+                                   QStringLiteral("Fit each page in a box W pixels wide, keeping its shape (thumbnails); with "
+                                                  "--width or --height the box decides the images' size, not --dpi."),
+                                   QStringLiteral("W"));
+    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Fit each page in a box H pixels high (see --width)."),
+                                    QStringLiteral("H"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
                                                     "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
@@ -186,7 +193,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                           QStringLiteral("Remove the images of pages past a document's end (NAME_6.png and on "
                                                          "after a 5-page document) left by an older, longer version; without "
                                                          "it they are kept and named in the document's message and report."));
-    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale});
+    parser.addOptions({out, beside, dpi, width, height, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale});
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
                                  QStringLiteral("DOCUMENT|FOLDER..."));
@@ -241,6 +248,13 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     options.conversion.dpi = parser.value(dpi).toInt(&ok);
     if (!ok || options.conversion.dpi < 24 || options.conversion.dpi > 600)
         return usage(QStringLiteral("--dpi needs a whole number from 24 to 600."));
+    for (auto [option, side] : {std::pair{&width, &options.conversion.width}, std::pair{&height, &options.conversion.height}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *side = parser.value(*option).toInt(&ok);
+        if (!ok || *side < 1 || *side > kLargestBox)
+            return usage(QStringLiteral("--%1 needs a whole number of pixels from 1 to %2.").arg(option->names().constFirst()).arg(kLargestBox));
+    }
     if (parser.isSet(timeout)) {
         options.conversion.timeoutSeconds = parser.value(timeout).toInt(&ok);
         if (!ok || options.conversion.timeoutSeconds < 1)

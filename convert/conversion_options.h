@@ -24,6 +24,10 @@ struct ConversionOptions {
     int timeoutSeconds = 0; // the engine's silence limit; 0: $FOLIVANE_ENGINE_TIMEOUT or 120
     OutputPlacement placement = OutputPlacement::Folder;
     QString outputFolder;
+    // A box in pixels each page is fitted in, keeping its shape (0: that side is free); when set,
+    // it decides the pages' size instead of dpi.
+    int width = 0;
+    int height = 0;
 
     bool operator==(const ConversionOptions &) const = default;
 };

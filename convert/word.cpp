@@ -8,6 +8,7 @@
 
 #include "common/failure.h"
 #include "common/stage_times.h"
+#include "convert/pixel_box.h"
 #include "convert/word_session.h"
 #include "convert/running_office.h"
 
@@ -17,10 +18,8 @@
 #include <QPainter>
 
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace folivane::word {
@@ -50,18 +49,9 @@ Stage StageOf(const Writer &message)
     case Op::Open:
     case Op::CloseDocument: return Stage::Load;
     case Op::PageCount: return Stage::Print; // the document is laid out to its end and printed
-
     case Op::RenderPage: return Stage::Paint;
     default: return Stage::Selection;
     }
-}
-
-// The resolution a picture was drawn at, which its PNG records (pixels per metre).
-void SetResolution(QImage &image, int dpi)
-{
-    const int perMetre = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(perMetre);
-    image.setDotsPerMeterY(perMetre);
 }
 
 Writer OpenRequest(const QString &path)
@@ -81,9 +71,7 @@ Writer OpenRequest(const QString &path)
 // Session
 
 Session::Session(std::shared_ptr<WorkerPool> pool, const ConversionOptions &options)
-    : m_pool(std::move(pool)), m_worker(m_pool->acquire()), m_dpi(options.dpi)
-{
-}
+    : m_pool(std::move(pool)), m_worker(m_pool->acquire()), m_dpi(options.dpi), m_box(options.width, options.height) {}
 
 Session::~Session() { end(); }
 
@@ -146,7 +134,14 @@ PageSelection &Session::selection()
 
 QImage Session::renderPage(int page)
 {
-    auto reply = std::make_unique<std::string>(call(Writer().op(Op::RenderPage).i32(page).i32(m_dpi)));
+    if (m_box.isEmpty())
+        return drawPage(page, m_dpi);
+    return DrawInBox([&](int dpi) { return drawPage(page, dpi); }, m_box, m_dpi, m_lastPageInches);
+}
+
+QImage Session::drawPage(int page, int dpi)
+{
+    auto reply = std::make_unique<std::string>(call(Writer().op(Op::RenderPage).i32(page).i32(dpi)));
     Reader in(Body(*reply));
     const int w = in.i32();
     const int h = in.i32();
@@ -160,7 +155,7 @@ QImage Session::renderPage(int page)
     if (image.isNull())
         throw Failure(QStringLiteral("Out of memory for the picture of page %1.").arg(page));
     reply.release(); // owned by the picture now
-    SetResolution(image, m_dpi);
+    SetResolution(image, dpi);
     return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include "convert/worker_pool.h"
 #include "convert/page_selection.h"
+#include "convert/pixel_box.h"
 
 #include <QImage>
 #include <QString>
@@ -46,10 +47,13 @@ public:
 
 private:
     QImage renderPage(int page);
+    QImage drawPage(int page, int dpi);
 
     std::shared_ptr<WorkerPool> m_pool;
     std::shared_ptr<detail::Worker> m_worker;
     int m_dpi = 96;
+    PixelBox m_box;
+    QSizeF m_lastPageInches; // of the page drawn last, to draw the next at the resolution its box needs
     bool m_open = false;
     bool m_pagesKnown = false;
     PageSelection m_selection;
