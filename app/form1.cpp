@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,7 @@ void Form1::connectControls()
     connect(m_option1, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_option2, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(m_resolution, &QSpinBox::valueChanged, this, [this] { Resolution_Change(); });
     connect(m_pushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(*m_env.prompt, *m_list); });
     connect(m_pushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(*m_env.prompt, *this, *m_list); });
     connect(m_pushButton4, &QPushButton::clicked, this,
@@ -141,6 +143,7 @@ ConversionOptions Form1::conversionOptions()
                         : m_option2->isChecked() ? OutputPlacement::BesideSource
                                                  : OutputPlacement::WorkingFolder;
     options.outputFolder = ExpandHome(m_text1->text());
+    options.dpi = m_resolution->value();
     return options;
 }
 

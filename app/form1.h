@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace folivane {
 
@@ -79,6 +80,7 @@ public:
     // Handlers, named after their control and event.
     void Option_Click();
     void Text1_Change();
+    void Resolution_Change();
     void PushButton5_Click();
     void PushButton6_Click();
     // The start button: starts a run, or during one stops it.
@@ -119,6 +121,7 @@ private:
     QRadioButton *m_option1 = nullptr;
     QRadioButton *m_option2 = nullptr;
     QLineEdit *m_text1 = nullptr;
+    QSpinBox *m_resolution = nullptr;
     CaptionProgressBar *m_progressBar = nullptr;
     QLabel *m_creator = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace folivane {
@@ -71,6 +72,14 @@ void Form1::buildControls()
     m_option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), m_frame1);
     m_option2->setObjectName(QStringLiteral("Option2"));
 
+    m_resolution = new QSpinBox(this);
+    m_resolution->setObjectName(QStringLiteral("Resolution"));
+    m_resolution->setRange(24, 600);
+    m_resolution->setValue(96);
+    m_resolution->setSuffix(QStringLiteral(" dpi"));
+    auto *resolutionLabel = new QLabel(QStringLiteral("Resolution:"), this);
+    resolutionLabel->setBuddy(m_resolution);
+
     m_pushButton2 = button(this, "PushButton2", kStartCaption);
 
     m_progressBar = new CaptionProgressBar(this);
@@ -110,6 +119,11 @@ void Form1::buildControls()
     window->addWidget(m_list, 1);
     window->addLayout(listButtons);
     window->addWidget(m_frame1);
+    auto *resolutionRow = new QHBoxLayout;
+    resolutionRow->addWidget(resolutionLabel);
+    resolutionRow->addWidget(m_resolution);
+    resolutionRow->addStretch(1);
+    window->addLayout(resolutionRow);
     window->addWidget(m_pushButton2);
     window->addWidget(m_progressBar);
 
@@ -122,7 +136,7 @@ void Form1::buildControls()
     }
 
     QWidget *order[] = {m_list, m_pushButton1, m_pushButton4, m_pushButton2, m_pushButton3, m_pushButton5,
-                        m_text1, m_pushButton6, m_option1, m_option2};
+                        m_text1, m_pushButton6, m_option1, m_option2, m_resolution};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 

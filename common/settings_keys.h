@@ -26,6 +26,8 @@ inline constexpr Setting<QString> kLastOutputFolder{"LastFolderDot", [] { return
 inline constexpr Setting<QString> kLastAddedFolder{"LastFolder", [] { return QString(); }};
 // The file extension last asked for when adding a whole folder.
 inline constexpr Setting<QString> kAddFolderExtension{"Extension", [] { return QStringLiteral("doc"); }};
+// The resolution of the page images the window makes, in pixels per inch (the command line's --dpi).
+inline constexpr Setting<int> kResolution{"Resolution", [] { return 96; }};
 // The sample record: the sample documents' paths, joined by "|" and scrambled.
 inline constexpr Setting<QString> kSampleRecord{"Snapshot", [] { return QString(); }};
 

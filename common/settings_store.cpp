@@ -62,6 +62,13 @@ QString SettingsStore::get(const settings::Setting<QString> &setting) const
     return stored(setting).value_or(setting.defaultValue());
 }
 
+int SettingsStore::get(const settings::Setting<int> &setting) const
+{
+    bool ok = false;
+    const int number = value(QString::fromLatin1(setting.key)).value_or(QString()).trimmed().toInt(&ok);
+    return ok ? number : setting.defaultValue();
+}
+
 std::optional<QString> SettingsStore::stored(const settings::Setting<QString> &setting) const
 {
     return value(QString::fromLatin1(setting.key));
@@ -75,6 +82,11 @@ void SettingsStore::set(const settings::Setting<bool> &setting, bool value)
 void SettingsStore::set(const settings::Setting<QString> &setting, const QString &value)
 {
     SaveSetting(QString::fromLatin1(setting.key), value);
+}
+
+void SettingsStore::set(const settings::Setting<int> &setting, int value)
+{
+    SaveSetting(QString::fromLatin1(setting.key), QString::number(value));
 }
 
 bool SettingsStore::ToBoolean(const QString &text)

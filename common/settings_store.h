@@ -21,10 +21,13 @@ public:
     // declared default; a stored Boolean that is neither True, False nor a number throws Failure.
     bool get(const settings::Setting<bool> &setting) const;
     QString get(const settings::Setting<QString> &setting) const;
+    // A stored text that is not a whole number reads as the default.
+    int get(const settings::Setting<int> &setting) const;
     std::optional<QString> stored(const settings::Setting<QString> &setting) const;
     // Throw Failure when the store cannot be written.
     void set(const settings::Setting<bool> &setting, bool value);
     void set(const settings::Setting<QString> &setting, const QString &value);
+    void set(const settings::Setting<int> &setting, int value);
 
     // The stored text under any key, as the store holds it.
     QString GetSetting(const QString &key, const QString &defaultValue) const;
