@@ -141,10 +141,10 @@ void BatchRun::PushButton2_Click()
             // The run's one output folder gone or read-only: one report for the run, not one per document.
             QString unwritable;
             proc.step(125, [&] {
-                unwritable = m_host.option2Selected() ? QString() : OutputFolderProblem(m_host.outputFolderText());
+                unwritable = session.option2Selected() ? QString() : OutputFolderProblem(session.outputFolderText());
                 if (!unwritable.isEmpty())
                     throw Failure(QStringLiteral("Cannot write the page images into %1: %2. The run stops; %3 of %4 document(s) were not converted.")
-                                      .arg(m_host.outputFolderText(), unwritable).arg(bound - i).arg(bound));
+                                      .arg(session.outputFolderText(), unwritable).arg(bound - i).arg(bound));
             });
             if (!unwritable.isEmpty()) {
                 outcome.notStarted = static_cast<int>(bound - i);
@@ -156,7 +156,7 @@ void BatchRun::PushButton2_Click()
             proc.step(132, [&] {
                 // While this document is converted, the next one is loaded by a second worker.
                 if (!session.stopRequested())
-                    word::ExpectNextDocument(NextToOpen(m_host, stems, entries, i), m_host.enginePool);
+                    word::ExpectNextDocument(NextToOpen(session, stems, entries, i), m_host.enginePool);
                 session.beginDocument(currentPath);
                 const ExportResult result = SaveDocAsPNG(session, currentPath);
                 Record(outcome, currentPath, result, session.stopRequested());
