@@ -147,12 +147,29 @@ ConversionOptions Form1::conversionOptions()
     return options;
 }
 
-void Form1::setProgressValue(double percent)
+void Form1::documentStarted(const QString &path, int position, int count)
 {
-    m_progressBar->setValue(static_cast<int>(std::lround(qBound(0.0, percent, 100.0))));
+    m_progress.documentStarted(path, position, count);
+    showProgress();
 }
 
-void Form1::setProgressCaption(const QString &caption) { m_progressBar->setCaption(caption); }
+void Form1::pageDone(const QString &path, int done, int count)
+{
+    m_progress.pageDone(path, done, count);
+    showProgress();
+}
+
+void Form1::runEnded()
+{
+    m_progress.runEnded();
+    showProgress();
+}
+
+void Form1::showProgress()
+{
+    m_progressBar->setValue(static_cast<int>(std::lround(qBound(0.0, m_progress.percent(), 100.0))));
+    m_progressBar->setCaption(m_progress.caption());
+}
 
 Prompt &Form1::prompt() { return *m_env.prompt; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/is_installed.h"
+#include "app/run_progress.h"
 #include "common/settings_keys.h"
 #include "convert/batch_run.h"
 #include "convert/run_host.h"
@@ -70,8 +71,9 @@ public:
     int entryCount() override;
     QString entryText(int position) override;
     ConversionOptions conversionOptions() override;
-    void setProgressValue(double percent) override;
-    void setProgressCaption(const QString &caption) override;
+    void documentStarted(const QString &path, int position, int count) override;
+    void pageDone(const QString &path, int done, int count) override;
+    void runEnded() override;
     Prompt &prompt() override;
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override;
@@ -102,10 +104,12 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    void showProgress();
     void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
 
     Form1Environment m_env;
     PointerCode m_pointer = PointerCode::Default;
+    RunProgress m_progress;
     std::optional<QCursor> m_handCursor;
     std::unique_ptr<BatchRun> m_batchRun;
 

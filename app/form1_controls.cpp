@@ -3,6 +3,7 @@
 
 #include "app/caption_progress_bar.h"
 #include "app/form1.h"
+#include "app/run_progress.h"
 #include "filelist/file_list_view.h"
 
 #include <QGridLayout>
@@ -84,7 +85,7 @@ void Form1::buildControls()
 
     m_progressBar = new CaptionProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar->setCaption(QStringLiteral("Progress Bar"));
+    m_progressBar->setCaption(RunProgress::kRestCaption);
 
     // The drawing surface is never seen.
     m_creator = new QLabel(this);

@@ -53,13 +53,11 @@ public:
         return m_task.document.path;
     }
     ConversionOptions conversionOptions() override { return m_settings.conversion; }
-    // The page export moves the bar once per page.
-    void setProgressValue(double) override
+    void pageDone(const QString &, int, int) override
     {
         if (m_settings.pageDone)
             m_settings.pageDone();
     }
-    void setProgressCaption(const QString &) override {}
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override { m_pointer = code; }
     Prompt &prompt() override { return kept; }

@@ -190,12 +190,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 
         proc.step(210, [&] { pagesDone += pageStep; });
         proc.step(212, [&] { ProcessPendingEvents(); });
-        proc.step(214, [&] {
-            host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(documentPath) + QStringLiteral(" (Page ")
-                                    + QString::number(pagesDone) + QStringLiteral(" of ") + QString::number(pageCount)
-                                    + QStringLiteral(")"));
-            host.pagesDone(pagesDone, pageCount);
-        });
+        proc.step(214, [&] { host.pageDone(documentPath, pagesDone, pageCount); });
         proc.step(216, [&] { ProcessPendingEvents(); });
     }
 

@@ -17,8 +17,9 @@ public:
     int entryCount() override { return m_host.entryCount(); }
     QString entryText(int position) override { return m_host.entryText(position); }
     ConversionOptions conversionOptions() override { return m_options; }
-    void setProgressValue(double percent) override { m_host.setProgressValue(percent); }
-    void setProgressCaption(const QString &caption) override { m_host.setProgressCaption(caption); }
+    void documentStarted(const QString &path, int position, int count) override { m_host.documentStarted(path, position, count); }
+    void pageDone(const QString &path, int done, int count) override { m_host.pageDone(path, done, count); }
+    void runEnded() override { m_host.runEnded(); }
     Prompt &prompt() override { return m_prompt; }
     void documentFinished(const QString &path, int pagesWritten, int failuresReported) override
     {

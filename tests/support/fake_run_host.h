@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/run_progress.h"
 #include "common/failure.h"
 #include "convert/run_host.h"
 #include "support/scripted_prompt.h"
@@ -28,12 +29,21 @@ public:
         o.outputFolder = folder;
         return o;
     }
-    void setProgressValue(double percent) override { values.push_back(percent); }
-    void setProgressCaption(const QString &caption) override
+    // Recorded as the window shows them.
+    void documentStarted(const QString &path, int position, int count) override
     {
-        captions.push_back(caption);
-        if (onCaption)
-            onCaption(caption);
+        shown.documentStarted(path, position, count);
+        record();
+    }
+    void pageDone(const QString &path, int done, int count) override
+    {
+        shown.pageDone(path, done, count);
+        record();
+    }
+    void runEnded() override
+    {
+        shown.runEnded();
+        record();
     }
     PointerCode pointer() const override { return current; }
     void setPointer(PointerCode code) override
@@ -65,6 +75,16 @@ public:
     PointerCode current = PointerCode::Default;
     std::function<void(const QString &)> onCaption;
     ScriptedPrompt scripted;
+    RunProgress shown;
+
+private:
+    void record()
+    {
+        values.push_back(shown.percent());
+        captions.push_back(shown.caption());
+        if (onCaption)
+            onCaption(shown.caption());
+    }
 };
 
 } // namespace folivane::testing
