@@ -16,7 +16,7 @@ namespace folivane {
 // What every document of a command-line run is converted with.
 struct ConversionSettings {
     ConversionOptions conversion; // the output folder absolute
-    std::shared_ptr<word::WorkerPool> engines; // the run's engine workers
+    std::shared_ptr<word::EngineSource> engines; // the run's engine workers
     std::function<void()> pageDone; // from the converting thread, after each page; may be empty
     bool identify = false;     // the document's size, time and digest for the report
     bool replaceStale = false; // remove the images of pages past the end left by an older version

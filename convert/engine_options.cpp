@@ -42,10 +42,13 @@ QString EngineOptions::effectiveProfilesFolder() const
 {
     if (!profilesFolder.isEmpty())
         return profilesFolder;
-    QString cache = Environment("XDG_CACHE_HOME");
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return QDir::cleanPath(cache + QStringLiteral("/folivane/engine"));
+    static const QString standard = [] {
+        QString cache = Environment("XDG_CACHE_HOME");
+        if (cache.isEmpty())
+            cache = QDir::homePath() + QStringLiteral("/.cache");
+        return QDir::cleanPath(cache + QStringLiteral("/folivane/engine"));
+    }();
+    return standard;
 }
 
 void SetEngineOptions(const EngineOptions &options)

@@ -12,7 +12,7 @@
 namespace folivane {
 
 namespace word {
-class WorkerPool;
+class EngineSource;
 }
 class RunStems;
 // What a batch run and the page export read and drive: the window binds it to its controls,
@@ -38,9 +38,9 @@ public:
 
     // Set by the batch run for its duration; null when a document is exported on its own.
     RunStems *runStems = nullptr;
-    // The engine workers of the run's owner (the window, a command-line run); null: the
-    // process's default pool.
-    std::shared_ptr<word::WorkerPool> enginePool;
+    // The engines of the run's owner (the window's or a command-line run's workers, a test's
+    // stand-in); null: the process's default pool of workers.
+    std::shared_ptr<word::EngineSource> enginePool;
 };
 
 } // namespace folivane
