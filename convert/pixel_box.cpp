@@ -73,7 +73,7 @@ QImage DrawInBox(const std::function<QImage(int dpi)> &draw, const PixelBox &box
     if (size == drawn.size())
         return drawn;
     QImage fitted = drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
-    SetResolution(fitted, dpi * static_cast<double>(size.width()) / drawn.width());
+    SetResolution(fitted, size.width() / lastPageInches.width()); // so that it opens at its paper size
     return fitted;
 }
 
