@@ -186,6 +186,7 @@ private:
             record.stale = outcome.stale;
             record.range = m_options.conversion.pages.isAll() ? QString() : m_options.conversion.pages.toString();
             record.dpi = m_options.conversion.dpi;
+            record.box = BoxText(m_options.conversion.width, m_options.conversion.height);
             record.size = outcome.identity.size;
             record.modified = outcome.identity.modified;
             record.sha256 = outcome.identity.sha256;
@@ -283,7 +284,7 @@ int RunCommandLine(const CliOptions &options)
     if (!source.open(&why))
         return UsageError(QStringLiteral("--from: cannot read %1: %2.").arg(options.listFile, why));
     ResumeList resumed({true, options.beside(), options.conversion.outputFolder, options.conversion.pages.isAll() ? QString() : options.conversion.pages.toString(),
-                        options.conversion.dpi});
+                        options.conversion.dpi, BoxText(options.conversion.width, options.conversion.height)});
     if (!options.resumeFile.isEmpty() && !resumed.read(options.resumeFile, &why))
         return UsageError(QStringLiteral("--resume: %1: %2.").arg(options.resumeFile, why));
     if (resumed.cutLines() > 0)

@@ -151,6 +151,7 @@ private slots:
         record.files = {QStringLiteral("/out/a_1.png"), QStringLiteral("/out/ä_2.png")};
         record.seconds = 1.23456;
         record.failures = {QStringLiteral("It broke.\nin somewhere at line 128")};
+        record.box = QStringLiteral("200x0");
         const QByteArray line = ReportLine(record);
         QVERIFY(line.endsWith('\n'));
         QCOMPARE(line.count('\n'), 1); // one line, whatever the names hold
@@ -165,6 +166,7 @@ private slots:
         QCOMPARE(back->pages, 3);
         QCOMPARE(back->files, record.files);
         QCOMPARE(back->failures, record.failures);
+        QCOMPARE(back->box, record.box);
         QVERIFY(!ParseReportLine("{\"path\":\"/a\",\"status\":\"maybe\"}\n"));
         QVERIFY(!ParseReportLine("[1,2]\n"));
         QVERIFY(!ParseReportLine("{\"status\":\"ok\"}\n"));
