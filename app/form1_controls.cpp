@@ -73,12 +73,12 @@ void Form1::buildControls()
     m_option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), m_frame1);
     m_option2->setObjectName(QStringLiteral("Option2"));
 
-    m_resolution = new QSpinBox(this);
+    m_resolution = new QSpinBox(m_frame1);
     m_resolution->setObjectName(QStringLiteral("Resolution"));
     m_resolution->setRange(24, 600);
     m_resolution->setValue(96);
     m_resolution->setSuffix(QStringLiteral(" dpi"));
-    auto *resolutionLabel = new QLabel(QStringLiteral("Resolution:"), this);
+    auto *resolutionLabel = new QLabel(QStringLiteral("Resolution:"), m_frame1);
     resolutionLabel->setBuddy(m_resolution);
 
     m_pushButton2 = button(this, "PushButton2", kStartCaption);
@@ -105,7 +105,14 @@ void Form1::buildControls()
     // Only the button and its caption take clicks, as before.
     options->addWidget(m_option1, 0, Qt::AlignLeft);
     options->addLayout(indent);
-    options->addWidget(m_option2, 0, Qt::AlignLeft);
+    // The resolution sits at the end of the last option's line: a row of its own would not fit
+    // a small screen.
+    auto *lastLine = new QHBoxLayout;
+    lastLine->addWidget(m_option2, 0, Qt::AlignLeft);
+    lastLine->addStretch(1);
+    lastLine->addWidget(resolutionLabel);
+    lastLine->addWidget(m_resolution);
+    options->addLayout(lastLine);
 
     auto *listButtons = new QGridLayout;
     listButtons->setSpacing(4);
@@ -120,16 +127,11 @@ void Form1::buildControls()
     window->addWidget(m_list, 1);
     window->addLayout(listButtons);
     window->addWidget(m_frame1);
-    auto *resolutionRow = new QHBoxLayout;
-    resolutionRow->addWidget(resolutionLabel);
-    resolutionRow->addWidget(m_resolution);
-    resolutionRow->addStretch(1);
-    window->addLayout(resolutionRow);
     window->addWidget(m_pushButton2);
     window->addWidget(m_progressBar);
 
     // Over these the pointer keeps whatever it last was: their moves must not reach the frames.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_option1, m_option2, m_text1, m_progressBar})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_option1, m_option2, m_text1, m_progressBar, m_resolution})
         w->setAttribute(Qt::WA_NoMousePropagation);
     for (QGroupBox *frame : {m_frame1, m_frame3}) {
         frame->setMouseTracking(true);
