@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,7 @@ void Form1::connectControls()
     connect(m_option1, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_option2, &QRadioButton::clicked, this, [this] { Option_Click(); });
     connect(m_text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(m_resolution, &QSpinBox::valueChanged, this, [this] { Resolution_Change(); });
     connect(m_pushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(*m_env.prompt, *m_list); });
     connect(m_pushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(*m_env.prompt, *this, *m_list); });
     connect(m_pushButton4, &QPushButton::clicked, this,
@@ -134,16 +136,42 @@ void Form1::AddCommandLineFiles(const QStringList &arguments)
 
 int Form1::entryCount() { return m_list->count(); }
 QString Form1::entryText(int position) { return m_list->entryText(position); }
-bool Form1::option1Selected() { return m_option1->isChecked(); }
-bool Form1::option2Selected() { return m_option2->isChecked(); }
-QString Form1::outputFolderText() { return ExpandHome(m_text1->text()); }
 
-void Form1::setProgressValue(double percent)
+ConversionOptions Form1::conversionOptions()
 {
-    m_progressBar->setValue(static_cast<int>(std::lround(qBound(0.0, percent, 100.0))));
+    ConversionOptions options;
+    options.placement = m_option1->isChecked()   ? OutputPlacement::Folder
+                        : m_option2->isChecked() ? OutputPlacement::BesideSource
+                                                 : OutputPlacement::WorkingFolder;
+    options.outputFolder = ExpandHome(m_text1->text());
+    options.dpi = m_resolution->value();
+    options.followLinks = m_followLinks && m_followLinks->isChecked();
+    return options;
 }
 
-void Form1::setProgressCaption(const QString &caption) { m_progressBar->setCaption(caption); }
+void Form1::documentStarted(const QString &path, int position, int count)
+{
+    m_progress.documentStarted(path, position, count);
+    showProgress();
+}
+
+void Form1::pageDone(const QString &path, int done, int count)
+{
+    m_progress.pageDone(path, done, count);
+    showProgress();
+}
+
+void Form1::runEnded()
+{
+    m_progress.runEnded();
+    showProgress();
+}
+
+void Form1::showProgress()
+{
+    m_progressBar->setValue(static_cast<int>(std::lround(qBound(0.0, m_progress.percent(), 100.0))));
+    m_progressBar->setCaption(m_progress.caption());
+}
 
 Prompt &Form1::prompt() { return *m_env.prompt; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/is_installed.h"
+#include "app/run_progress.h"
 #include "common/settings_keys.h"
 #include "run/batch_run.h"
 #include "run/run_host.h"
@@ -12,11 +13,13 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace folivane {
 
@@ -68,11 +71,10 @@ public:
     // RunHost
     int entryCount() override;
     QString entryText(int position) override;
-    bool option1Selected() override;
-    bool option2Selected() override;
-    QString outputFolderText() override;
-    void setProgressValue(double percent) override;
-    void setProgressCaption(const QString &caption) override;
+    ConversionOptions conversionOptions() override;
+    void documentStarted(const QString &path, int position, int count) override;
+    void pageDone(const QString &path, int done, int count) override;
+    void runEnded() override;
     Prompt &prompt() override;
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override;
@@ -81,6 +83,7 @@ public:
     // Handlers, named after their control and event.
     void Option_Click();
     void Text1_Change();
+    void Resolution_Change();
     void PushButton5_Click();
     void PushButton6_Click();
     // The start button: starts a run, or during one stops it.
@@ -104,10 +107,12 @@ private:
     void connectControls();
     // The context menu's checkable entry for linked pictures, kept in the settings.
     void addFollowLinksAction();
+    void showProgress();
     void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
 
     Form1Environment m_env;
     PointerCode m_pointer = PointerCode::Default;
+    RunProgress m_progress;
     std::optional<QCursor> m_handCursor;
     std::unique_ptr<BatchRun> m_batchRun;
 
@@ -123,6 +128,8 @@ private:
     QRadioButton *m_option1 = nullptr;
     QRadioButton *m_option2 = nullptr;
     QLineEdit *m_text1 = nullptr;
+    QSpinBox *m_resolution = nullptr;
+    QAction *m_followLinks = nullptr;
     CaptionProgressBar *m_progressBar = nullptr;
     QLabel *m_creator = nullptr;
 };

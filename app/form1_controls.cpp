@@ -3,6 +3,8 @@
 
 #include "app/caption_progress_bar.h"
 #include "app/form1.h"
+#include "app/run_progress.h"
+#include "common/resolution.h"
 #include "filelist/file_list_view.h"
 
 #include <QGridLayout>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace folivane {
@@ -71,11 +74,19 @@ void Form1::buildControls()
     m_option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), m_frame1);
     m_option2->setObjectName(QStringLiteral("Option2"));
 
+    m_resolution = new QSpinBox(m_frame1);
+    m_resolution->setObjectName(QStringLiteral("Resolution"));
+    m_resolution->setRange(kMinDpi, kMaxDpi);
+    m_resolution->setValue(96);
+    m_resolution->setSuffix(QStringLiteral(" dpi"));
+    auto *resolutionLabel = new QLabel(QStringLiteral("Resolution:"), m_frame1);
+    resolutionLabel->setBuddy(m_resolution);
+
     m_pushButton2 = button(this, "PushButton2", kStartCaption);
 
     m_progressBar = new CaptionProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar->setCaption(QStringLiteral("Progress Bar"));
+    m_progressBar->setCaption(RunProgress::kRestCaption);
 
     // The drawing surface is never seen.
     m_creator = new QLabel(this);
@@ -95,7 +106,14 @@ void Form1::buildControls()
     // Only the button and its caption take clicks, as before.
     options->addWidget(m_option1, 0, Qt::AlignLeft);
     options->addLayout(indent);
-    options->addWidget(m_option2, 0, Qt::AlignLeft);
+    // The resolution sits at the end of the last option's line: a row of its own would not fit
+    // a small screen.
+    auto *lastLine = new QHBoxLayout;
+    lastLine->addWidget(m_option2, 0, Qt::AlignLeft);
+    lastLine->addStretch(1);
+    lastLine->addWidget(resolutionLabel);
+    lastLine->addWidget(m_resolution);
+    options->addLayout(lastLine);
 
     auto *listButtons = new QGridLayout;
     listButtons->setSpacing(4);
@@ -114,7 +132,7 @@ void Form1::buildControls()
     window->addWidget(m_progressBar);
 
     // Over these the pointer keeps whatever it last was: their moves must not reach the frames.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_option1, m_option2, m_text1, m_progressBar})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_option1, m_option2, m_text1, m_progressBar, m_resolution})
         w->setAttribute(Qt::WA_NoMousePropagation);
     for (QGroupBox *frame : {m_frame1, m_frame3}) {
         frame->setMouseTracking(true);
@@ -122,7 +140,7 @@ void Form1::buildControls()
     }
 
     QWidget *order[] = {m_list, m_pushButton1, m_pushButton4, m_pushButton2, m_pushButton3, m_pushButton5,
-                        m_text1, m_pushButton6, m_option1, m_option2};
+                        m_text1, m_pushButton6, m_option1, m_option2, m_resolution};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 

@@ -21,6 +21,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QUrl>
 
 namespace folivane {
@@ -71,6 +73,10 @@ void Form1::Form_Load()
     });
     proc.step(138, [&] { setOptionFromSetting(m_option1, settings::kSaveToFolder); });
     proc.step(140, [&] { setOptionFromSetting(m_option2, settings::kSaveBesideSource); });
+    proc.step(141, [&] {
+        const QSignalBlocker loading(m_resolution); // what is read is not written back
+        m_resolution->setValue(store.get(settings::kResolution));
+    });
     if (proc.test(142, [&] { return m_option1->isChecked(); }))
         proc.step(144, [&] { m_frame3->setEnabled(true); });
     else

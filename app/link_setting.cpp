@@ -4,36 +4,22 @@
 
 #include "app/form1.h"
 #include "common/settings_store.h"
-#include "word/word.h"
 
 #include <QAction>
 
 namespace folivane {
 
-namespace {
-
-void ApplyToEngine(bool follow)
-{
-    word::EngineOptions options = word::CurrentEngineOptions();
-    options.followLinks = follow;
-    word::SetEngineOptions(options); // a warm worker started otherwise is replaced
-}
-
-} // namespace
-
 void Form1::addFollowLinksAction()
 {
-    auto *action = new QAction(QStringLiteral("Load Linked Pictures From Anywhere On This Computer"), this);
-    action->setObjectName(QStringLiteral("FollowLinks"));
-    action->setCheckable(true);
-    action->setChecked(m_env.settings && m_env.settings->get(settings::kFollowLinks));
-    ApplyToEngine(action->isChecked());
-    connect(action, &QAction::toggled, this, [this](bool checked) {
+    m_followLinks = new QAction(QStringLiteral("Load Linked Pictures From Anywhere On This Computer"), this);
+    m_followLinks->setObjectName(QStringLiteral("FollowLinks"));
+    m_followLinks->setCheckable(true);
+    m_followLinks->setChecked(m_env.settings && m_env.settings->get(settings::kFollowLinks));
+    connect(m_followLinks, &QAction::toggled, this, [this](bool checked) {
         if (m_env.settings)
             m_env.settings->set(settings::kFollowLinks, checked);
-        ApplyToEngine(checked);
     });
-    addAction(action);
+    addAction(m_followLinks);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace folivane {
 
@@ -20,6 +21,12 @@ void Form1::Option_Click()
         m_env.settings->set(settings::kSaveBesideSource, m_option2->isChecked());
     });
     proc.step(102, [&] { m_frame3->setEnabled(m_option1->isChecked()); });
+}
+
+void Form1::Resolution_Change()
+{
+    Procedure proc(*m_env.prompt, QStringLiteral("in Folivane2021/08/31.Form1.Resolution_Change "));
+    proc.step(100, [&] { m_env.settings->set(settings::kResolution, m_resolution->value()); });
 }
 
 void Form1::Text1_Change()

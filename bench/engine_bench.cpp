@@ -195,7 +195,9 @@ struct BatchTimes {
 // Converts one document the way the page export does (without writing files) and times each step.
 void ConvertOne(const QString &path, const CorpusDocument &doc, BatchTimes &t, bool verbose, int dpi, qint64 &workerPid)
 {
-    std::unique_ptr<w::Application> app = w::CreateApplication();
+    ConversionOptions options;
+    options.dpi = dpi;
+    std::unique_ptr<w::Application> app = w::CreateApplication({}, options);
     workerPid = w::testing::EnginePid(*app);
     double open = 0, repaginate = 0;
     std::vector<double> cuts;
@@ -341,9 +343,6 @@ int main(int argc, char **argv)
     int documentsOnWorker = 0;
     qint64 lastWorker = -1;
     for (int pass = 0; pass < 2; ++pass) {
-        w::EngineOptions options = base;
-        options.dpi = dpis[pass];
-        w::SetEngineOptions(options);
         for (const CorpusDocument &doc : documents) {
             qint64 pid = -1;
             try {

@@ -69,6 +69,7 @@ const char *kReportFields =
     "  stale     images of pages past its end left by an older version (see --replace-stale)\n"
     "  warnings  the texts of its warnings: linked pictures not loaded (see --follow-links)\n"
     "  range     the pages asked for with --pages (empty: every page); dpi: the resolution\n"
+    "  box       the box of --width/--height as WxH, 0 for a free side (empty: none)\n"
     "  size, modified, sha256  the document's bytes, modification time and digest when converted\n"
     "Documents skipped by --resume or belonging to other shards get no line.\n"
     "\n"
@@ -79,6 +80,7 @@ const char *kReportFields =
     "copy goes on where it stopped when run again with --resume and its own report.\n";
 
 constexpr int kMostJobs = 64; // the engine's profile slots
+constexpr int kLargestBox = 10000; // pixels; an A4 page is drawn up to 9921 x 14031 (1200 dpi)
 
 bool IsDocumentName(const QString &name)
 {
@@ -130,6 +132,12 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                     QStringLiteral("Save the page images beside each source document."));
     const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("Resolution in pixels per inch, %1 to %2 (default %3).").arg(kMinDpi).arg(kMaxDpi).arg(kDefaultDpi),
                                  QStringLiteral("N"), QString::number(kDefaultDpi));
+    const QCommandLineOption width(QStringLiteral("width"),
+                                   QStringLiteral("Fit each page in a box W pixels wide, keeping its shape (thumbnails); with "
+                                                  "--width or --height the box decides the images' size, not --dpi."),
+                                   QStringLiteral("W"));
+    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Fit each page in a box H pixels high (see --width)."),
+                                    QStringLiteral("H"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
                                                     "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
@@ -168,7 +176,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     const QCommandLineOption resume(QStringLiteral("resume"),
                                     QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
                                                    "images are all still there, written into the same place with the same "
-                                                   "--pages and --dpi from the same version of the document. With --report FILE too, new lines are added to it."),
+                                                   "--pages, --dpi, --width and --height from the same version of the document. With --report FILE too, new lines are added to it."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
                                   QStringLiteral("Convert N documents at once, each with its own engine worker, 1 to %1 (default: "
@@ -194,7 +202,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                         "symbolic links), and the others are named in the document's message "
                                                         "and report and drawn as empty frames. Remote links (http, ftp, smb, "
                                                         "...) are never fetched."));
-    parser.addOptions({out, beside, dpi, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale,
+    parser.addOptions({out, beside, dpi, width, height, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale,
                        followLinks});
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
@@ -242,29 +250,36 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     options.quiet = parser.isSet(quiet);
     if (parser.isSet(out) == parser.isSet(beside))
         return usage(QStringLiteral("choose where the images go: --out DIR or --beside."));
-    options.beside = parser.isSet(beside);
-    options.outputFolder = parser.value(out);
-    if (unnamedArguments.contains(options.outputFolder))
-        return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.outputFolder));
+    options.conversion.placement = parser.isSet(beside) ? OutputPlacement::BesideSource : OutputPlacement::Folder;
+    options.conversion.outputFolder = parser.value(out);
+    if (unnamedArguments.contains(options.conversion.outputFolder))
+        return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.conversion.outputFolder));
     bool ok = false;
-    options.dpi = parser.value(dpi).toInt(&ok);
-    if (!ok || !DpiAccepted(options.dpi))
+    options.conversion.dpi = parser.value(dpi).toInt(&ok);
+    if (!ok || !DpiAccepted(options.conversion.dpi))
         return usage(QStringLiteral("--dpi needs a whole number from %1 to %2.").arg(kMinDpi).arg(kMaxDpi));
+    for (auto [option, side] : {std::pair{&width, &options.conversion.width}, std::pair{&height, &options.conversion.height}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *side = parser.value(*option).toInt(&ok);
+        if (!ok || *side < 1 || *side > kLargestBox)
+            return usage(QStringLiteral("--%1 needs a whole number of pixels from 1 to %2.").arg(option->names().constFirst()).arg(kLargestBox));
+    }
     if (parser.isSet(timeout)) {
-        options.timeoutSeconds = parser.value(timeout).toInt(&ok);
-        if (!ok || options.timeoutSeconds < 1)
+        options.conversion.timeoutSeconds = parser.value(timeout).toInt(&ok);
+        if (!ok || options.conversion.timeoutSeconds < 1)
             return usage(QStringLiteral("--timeout needs a whole number of seconds, at least 1."));
     }
     const std::optional<engine::RenderMode> mode = engine::ParseRenderMode(parser.value(render).toStdString());
     if (!mode)
         return usage(QStringLiteral("--render takes auto, tiles or print, not \"%1\".").arg(parser.value(render)));
-    options.render = *mode;
+    options.conversion.render = *mode;
     if (parser.isSet(pages)) {
         QString why;
         const auto range = PageRange::Parse(parser.value(pages), &why);
         if (!range)
             return usage(QStringLiteral("--pages: %1.").arg(why));
-        options.pages = *range;
+        options.conversion.pages = *range;
     }
     if (parser.isSet(shard)) {
         QString why;
@@ -289,14 +304,14 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         return usage(QStringLiteral("the file names of --from, --report and --resume must be valid UTF-8 text."));
     options.nullSeparated = parser.isSet(null);
     options.replaceStale = parser.isSet(replaceStale);
-    options.followLinks = parser.isSet(followLinks);
+    options.conversion.followLinks = parser.isSet(followLinks);
     if (options.nullSeparated && options.listFile.isEmpty())
         return usage(QStringLiteral("-0 (--null) is for a list given with --from."));
     if (parser.positionalArguments().isEmpty() && options.listFile.isEmpty())
         return usage(QStringLiteral("name at least one document or folder, or a list of them with --from."));
 
     // Taken against the current folder now, so that nothing later derives a folder from a bare name.
-    options.outputFolder = AbsolutePath(options.outputFolder);
+    options.conversion.outputFolder = AbsolutePath(options.conversion.outputFolder);
     QList<QByteArray> unnamed;
     for (const QString &argument : parser.positionalArguments()) {
         if (unnamedArguments.contains(argument)) {

@@ -2,11 +2,10 @@
 
 #include "cli/shard.h"
 #include "common/prompt.h"
-#include "run/page_range.h"
+#include "common/conversion_options.h"
 
 #include <QByteArray>
 #include <QList>
-#include "engine/render_mode.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,13 +19,8 @@ struct CliOptions {
     QStringList given;      // the same documents as the user gave them (found ones under the folder as given)
     QString listFile;       // --from; "-" standard input; empty: none
     bool nullSeparated = false; // -0: the list's names end in NUL bytes
-    QString outputFolder;   // --out, absolute
-    bool beside = false;    // --beside
-    int dpi = 96;
-    int timeoutSeconds = 0; // 0: the engine's default
-    engine::RenderMode render = engine::RenderMode::Auto;
+    ConversionOptions conversion; // --out (absolute) or --beside, --dpi, --pages, --render, --timeout
     int leftOut = 0;        // documents and folders left out because their names are not text
-    PageRange pages;        // --pages
     QString reportFile;     // --report; "-" standard output
     std::optional<Shard> shard; // --shard
     QString resumeFile;     // --resume
@@ -34,8 +28,9 @@ struct CliOptions {
     bool quiet = false;     // --quiet: no progress, only failures and the summary
     QStringList summarize;  // --summarize: the reports to sum up instead of converting
     bool replaceStale = false;      // --replace-stale
-    bool followLinks = false;       // --follow-links: every local linked picture is loaded
     QStringList withoutDocuments;   // arguments, as given, that name no document and hold none
+
+    bool beside() const { return conversion.placement == OutputPlacement::BesideSource; }
 };
 
 // The parsed command line (native arguments, the program's name first), or nullopt after

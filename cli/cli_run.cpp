@@ -56,10 +56,8 @@ public:
     CommandLineRun(const CliOptions &options, DocumentSource &source, const ResumeList *resumed, ReportWriter *report)
         : m_options(options), m_source(source), m_resumed(resumed), m_report(report)
     {
-        m_settings.beside = options.beside;
-        m_settings.outputFolder = options.outputFolder;
-        m_settings.pages = options.pages;
-        m_settings.engines = word::CreateWorkerPool();
+        m_settings.conversion = options.conversion;
+        m_settings.engines = word::CreateWorkerPool(options.conversion);
         m_settings.pageDone = [this] { m_progress.pageDone(); };
         m_settings.identify = !options.reportFile.isEmpty();
         m_settings.replaceStale = options.replaceStale;
@@ -119,7 +117,7 @@ private:
 
     QString stemOf(const ListedDocument &document) const
     {
-        return QDir::cleanPath(OutputStem(document.path, !m_options.beside, m_options.beside, m_options.outputFolder));
+        return QDir::cleanPath(OutputStem(document.path, !m_options.beside(), m_options.beside(), m_options.conversion.outputFolder));
     }
 
     Jobs::Pull next(DocumentTask &task)
@@ -187,8 +185,9 @@ private:
             record.failures = outcome.failures;
             record.stale = outcome.stale;
             record.warnings = outcome.warnings;
-            record.range = m_options.pages.isAll() ? QString() : m_options.pages.toString();
-            record.dpi = m_options.dpi;
+            record.range = m_options.conversion.pages.isAll() ? QString() : m_options.conversion.pages.toString();
+            record.dpi = m_options.conversion.dpi;
+            record.box = BoxText(m_options.conversion.width, m_options.conversion.height);
             record.size = outcome.identity.size;
             record.modified = outcome.identity.modified;
             record.sha256 = outcome.identity.sha256;
@@ -205,13 +204,13 @@ private:
     // The run's one output folder is gone or cannot be written: said once, and the run ends.
     bool outputFolderLost()
     {
-        if (m_options.beside || !m_outputLost.isEmpty())
+        if (m_options.beside() || !m_outputLost.isEmpty())
             return !m_outputLost.isEmpty();
-        m_outputLost = OutputFolderProblem(m_options.outputFolder);
+        m_outputLost = OutputFolderProblem(m_options.conversion.outputFolder);
         if (!m_outputLost.isEmpty())
             StderrPrompt::print(QStringLiteral("folivane-cli: the output folder %1 cannot be written (%2); the run stops, "
                                                "the documents after %3 converted or failed were not converted.")
-                                    .arg(m_options.outputFolder, m_outputLost)
+                                    .arg(m_options.conversion.outputFolder, m_outputLost)
                                     .arg(m_finished));
         return !m_outputLost.isEmpty();
     }
@@ -247,8 +246,8 @@ private:
         const QStringList empty = m_options.withoutDocuments + m_source.withoutDocuments();
         if (!empty.isEmpty())
             StderrPrompt::print(QStringLiteral("folivane-cli: no document was found in %1.").arg(empty.join(QStringLiteral(", "))));
-        if (!m_options.beside && m_outputLost.isEmpty())
-            StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(m_options.outputFolder).absolutePath()));
+        if (!m_options.beside() && m_outputLost.isEmpty())
+            StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(m_options.conversion.outputFolder).absolutePath()));
         const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed && leftOut == 0 && empty.isEmpty()
             && m_outputLost.isEmpty();
         return whole ? 0 : 1;
@@ -279,22 +278,14 @@ private:
 
 int RunCommandLine(const CliOptions &options)
 {
-    word::EngineOptions engine = word::CurrentEngineOptions();
-    engine.dpi = options.dpi;
-    engine.renderMode = options.render;
-    engine.followLinks = options.followLinks;
-    if (options.timeoutSeconds > 0)
-        engine.requestTimeoutSeconds = options.timeoutSeconds;
-    word::SetEngineOptions(engine);
-
     // Every file the command line names is checked before the first document is converted.
     QString why;
     StderrPrompt prompt;
     DocumentSource source(options.documents, options.given, options.listFile, options.nullSeparated, prompt);
     if (!source.open(&why))
         return UsageError(QStringLiteral("--from: cannot read %1: %2.").arg(options.listFile, why));
-    ResumeList resumed({true, options.beside, options.outputFolder, options.pages.isAll() ? QString() : options.pages.toString(),
-                        options.dpi});
+    ResumeList resumed({true, options.beside(), options.conversion.outputFolder, options.conversion.pages.isAll() ? QString() : options.conversion.pages.toString(),
+                        options.conversion.dpi, BoxText(options.conversion.width, options.conversion.height)});
     if (!options.resumeFile.isEmpty() && !resumed.read(options.resumeFile, &why))
         return UsageError(QStringLiteral("--resume: %1: %2.").arg(options.resumeFile, why));
     if (resumed.cutLines() > 0)
@@ -315,13 +306,13 @@ int RunCommandLine(const CliOptions &options)
         if (!report.open(options.reportFile, append, &why))
             return UsageError(QStringLiteral("--report: cannot write %1: %2.").arg(options.reportFile, why));
     }
-    if (!options.beside && !QDir().mkpath(options.outputFolder)) {
-        StderrPrompt::print(QStringLiteral("folivane-cli: cannot create the output folder %1.").arg(options.outputFolder));
+    if (!options.beside() && !QDir().mkpath(options.conversion.outputFolder)) {
+        StderrPrompt::print(QStringLiteral("folivane-cli: cannot create the output folder %1.").arg(options.conversion.outputFolder));
         return 1;
     }
-    if (const QString problem = options.beside ? QString() : OutputFolderProblem(options.outputFolder); !problem.isEmpty()) {
+    if (const QString problem = options.beside() ? QString() : OutputFolderProblem(options.conversion.outputFolder); !problem.isEmpty()) {
         StderrPrompt::print(QStringLiteral("folivane-cli: the output folder %1 cannot be written (%2); nothing was converted.")
-                                .arg(options.outputFolder, problem));
+                                .arg(options.conversion.outputFolder, problem));
         return 1;
     }
 

@@ -52,20 +52,15 @@ public:
             throw Failure(QStringLiteral("There is no document %1 in the list.").arg(position));
         return m_task.document.path;
     }
-    bool option1Selected() override { return !m_settings.beside; }
-    bool option2Selected() override { return m_settings.beside; }
-    QString outputFolderText() override { return m_settings.outputFolder; }
-    // The page export moves the bar once per page.
-    void setProgressValue(double) override
+    ConversionOptions conversionOptions() override { return m_settings.conversion; }
+    void pageDone(const QString &, int, int) override
     {
         if (m_settings.pageDone)
             m_settings.pageDone();
     }
-    void setProgressCaption(const QString &) override {}
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override { m_pointer = code; }
     Prompt &prompt() override { return kept; }
-    PageRange wantedPages() override { return m_settings.pages; }
 
     KeptPrompt kept;
 
@@ -110,7 +105,7 @@ DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettin
         outcome.warnings << links;
         host.kept.shownLines << links + QStringLiteral(" (--follow-links loads those on this machine).");
     }
-    if (settings.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
+    if (settings.conversion.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
         outcome.stale = PagesFrom(task.stem, outcome.result.pageCount + 1);
         if (!outcome.stale.isEmpty() && settings.replaceStale) {
             QStringList kept;

@@ -3,7 +3,7 @@
 #include "cli/document_identity.h"
 #include "cli/document_source.h"
 #include "run/page_export.h"
-#include "run/page_range.h"
+#include "common/conversion_options.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +15,8 @@ namespace folivane {
 
 // What every document of a command-line run is converted with.
 struct ConversionSettings {
-    bool beside = false;
-    QString outputFolder; // absolute
-    PageRange pages;
-    std::shared_ptr<word::WorkerPool> engines; // the run's engine workers
+    ConversionOptions conversion; // the output folder absolute
+    std::shared_ptr<word::EngineSource> engines; // the run's engine workers
     std::function<void()> pageDone; // from the converting thread, after each page; may be empty
     bool identify = false;     // the document's size, time and digest for the report
     bool replaceStale = false; // remove the images of pages past the end left by an older version

@@ -41,6 +41,7 @@ QByteArray ReportLine(const DocumentRecord &record)
         {"warnings", QJsonArray::fromStringList(record.warnings)},
         {"range", record.range},
         {"dpi", record.dpi},
+        {"box", record.box},
         {"size", record.size},
         {"modified", record.modified},
         {"sha256", record.sha256},
@@ -81,6 +82,7 @@ std::optional<DocumentRecord> ParseReportLine(const QByteArray &line)
         record.warnings << warning.toString();
     record.range = object.value(QStringLiteral("range")).toString();
     record.dpi = object.value(QStringLiteral("dpi")).toInt();
+    record.box = object.value(QStringLiteral("box")).toString();
     record.size = object.value(QStringLiteral("size")).toInteger(-1);
     record.modified = object.value(QStringLiteral("modified")).toString();
     record.sha256 = object.value(QStringLiteral("sha256")).toString();

@@ -24,10 +24,17 @@ struct DocumentRecord {
     // What a resume compares: the same pages at the same resolution, of the same document.
     QString range;         // "range": the pages asked for, as "1-3,7"; empty for every page
     int dpi = 0;           // "dpi"
+    QString box;           // "box": the box pages were fitted in, as "200x0" (0: a free side); empty without one
     qint64 size = -1;      // "size": the document's bytes when it was converted
     QString modified;      // "modified": its modification time then (UTC, ISO 8601, milliseconds)
     QString sha256;        // "sha256": a digest of its contents then, in hex
 };
+
+// A run's box as its report writes it.
+inline QString BoxText(int width, int height)
+{
+    return width > 0 || height > 0 ? QStringLiteral("%1x%2").arg(width).arg(height) : QString();
+}
 
 // One object and its newline.
 QByteArray ReportLine(const DocumentRecord &record);

@@ -71,7 +71,7 @@ bool ResumeList::read(const QString &file, QString *why)
 
 bool ResumeList::sameWork(const DocumentRecord &record) const
 {
-    if (record.dpi != m_expected.dpi || record.range != m_expected.range)
+    if (record.dpi != m_expected.dpi || record.range != m_expected.range || record.box != m_expected.box)
         return false;
     const QString stem = QDir::cleanPath(OutputStem(record.path, !m_expected.beside, m_expected.beside, m_expected.outputFolder))
         + QStringLiteral("_");

@@ -18,6 +18,7 @@ struct ResumeExpectation {
     QString outputFolder; // absolute
     QString range;        // the pages asked for, as a report's "range"
     int dpi = 0;
+    QString box;          // as a report's "box"
 };
 
 // The documents an earlier report lists as converted whose page images are all still there: a

@@ -29,14 +29,27 @@ EngineOptions EngineOptions::FromEnvironment()
     return o;
 }
 
+EngineOptions EngineOptions::ForRun(const ConversionOptions &run)
+{
+    EngineOptions o = CurrentEngineOptions();
+    o.renderMode = run.render;
+    o.followLinks = run.followLinks;
+    if (run.timeoutSeconds > 0)
+        o.requestTimeoutSeconds = run.timeoutSeconds;
+    return o;
+}
+
 QString EngineOptions::effectiveProfilesFolder() const
 {
     if (!profilesFolder.isEmpty())
         return profilesFolder;
-    QString cache = Environment("XDG_CACHE_HOME");
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return QDir::cleanPath(cache + QStringLiteral("/folivane/engine"));
+    static const QString standard = [] {
+        QString cache = Environment("XDG_CACHE_HOME");
+        if (cache.isEmpty())
+            cache = QDir::homePath() + QStringLiteral("/.cache");
+        return QDir::cleanPath(cache + QStringLiteral("/folivane/engine"));
+    }();
+    return standard;
 }
 
 void SetEngineOptions(const EngineOptions &options)

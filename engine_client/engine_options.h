@@ -1,19 +1,20 @@
 #pragma once
 
+#include "common/conversion_options.h"
 #include "engine/render_mode.h"
 
 #include <QString>
 
 namespace folivane::word {
 
-// How the engine is found and run: read from the environment once, then adjusted by the
-// program (command line, tests) before the first document.
+// How engine workers are found and started. The environment is read here only, once: where the
+// engine, LibreOffice and the profiles are, the worker's messages, the default silence limit.
+// A run's own choices (render route, linked pictures, limit) are laid over it by ForRun.
 struct EngineOptions {
     QString officeProgramFolder = QStringLiteral("/usr/lib/libreoffice/program"); // $FOLIVANE_OFFICE_PATH
     QString workerExecutable;        // $FOLIVANE_ENGINE; empty: folivane-engine beside the running executable
     QString profilesFolder;          // $FOLIVANE_ENGINE_PROFILES; empty: <cache>/folivane/engine
     bool workerStderr = false;       // $FOLIVANE_ENGINE_STDERR set: the worker's messages reach our stderr
-    int dpi = 96;                    // page pictures' resolution
     int requestTimeoutSeconds = 120; // $FOLIVANE_ENGINE_TIMEOUT; a request that takes longer kills the worker
     bool keepWorkerWarm = true;      // reuse the worker for the next document of a run
     int documentsPerWorker = 50;     // then it is replaced, so that its memory cannot keep growing
@@ -22,11 +23,14 @@ struct EngineOptions {
     bool followLinks = false;        // every linked picture on this machine is loaded, not only those beside the document
 
     static EngineOptions FromEnvironment();
+    // The process's options with the run's render route and, when it sets one, its limit.
+    static EngineOptions ForRun(const ConversionOptions &run);
     // The profile folder base of our workers.
     QString effectiveProfilesFolder() const;
 };
 
-// The options every new worker is started with; the environment's until set.
+// The process's options, which a pool without options of its own starts workers with: the
+// environment's, until a test replaces them.
 void SetEngineOptions(const EngineOptions &options);
 EngineOptions CurrentEngineOptions();
 

@@ -1,6 +1,7 @@
 #include "engine_client/worker_pool.h"
 
 #include "common/failure.h"
+#include "engine_client/worker_engine.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -81,6 +82,10 @@ int WorkerPool::LiveWorkersOfAll()
 WorkerPool::WorkerPool(OptionsSource options) : m_options(std::move(options)) {}
 
 WorkerPool::~WorkerPool() { shutdown(); }
+
+std::unique_ptr<WordEngine> WorkerPool::startEngine() { return std::make_unique<WorkerEngine>(shared_from_this()); }
+
+void WorkerPool::expectDocument(const QString &path) { expectNext(path, path.isEmpty() ? std::vector<std::string>{} : LoadAheadRequests(path)); }
 
 EngineOptions WorkerPool::options() const { return m_options ? m_options() : CurrentEngineOptions(); }
 

@@ -5,6 +5,7 @@
 // converted. Safe to use from several threads. Private to convert/.
 
 #include "engine_client/document_key.h"
+#include "engine_client/word_engine.h"
 #include "engine_client/worker_process.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@
 
 namespace folivane::word {
 
-class WorkerPool : public std::enable_shared_from_this<WorkerPool> {
+class WorkerPool : public EngineSource, public std::enable_shared_from_this<WorkerPool> {
 public:
     // Starts workers with the options it is given when it needs one; by default the process's
     // current engine options.
@@ -29,9 +30,14 @@ public:
     static void ShutdownAll(bool forGood = false);
     // Workers of every pool of this process that are still running.
     static int LiveWorkersOfAll();
-    ~WorkerPool();
+    ~WorkerPool() override;
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
+
+    // EngineSource: engines on this pool's workers.
+    std::unique_ptr<WordEngine> startEngine() override;
+    void expectDocument(const QString &path) override;
+    void dropExpected(const QString &path) override { forget(path); }
 
     // A worker for a new application: the one loading the expected document when there is one
     // (its document is confirmed when opened), else a warm one, else a new one. Then the next

@@ -134,31 +134,25 @@ void BatchRun::PushButton2_Click()
                 break;
             }
             proc.step(122, [&] { m_host.setPointer(PointerCode::Hourglass); });
-            // Each document owns an equal stretch of the bar and fills it page by page, so the
-            // bar shows 100 only when the last page of the last document is done.
-            proc.step(124, [&] {
-                session.setDocumentStretch(100.0 * i / bound, 100.0 * (i + 1) / bound);
-                m_host.setProgressValue(100.0 * i / bound);
-            });
             // The run's one output folder gone or read-only: one report for the run, not one per document.
             QString unwritable;
             proc.step(125, [&] {
-                unwritable = m_host.option2Selected() ? QString() : OutputFolderProblem(m_host.outputFolderText());
+                unwritable = session.option2Selected() ? QString() : OutputFolderProblem(session.outputFolderText());
                 if (!unwritable.isEmpty())
                     throw Failure(QStringLiteral("Cannot write the page images into %1: %2. The run stops; %3 of %4 document(s) were not converted.")
-                                      .arg(m_host.outputFolderText(), unwritable).arg(bound - i).arg(bound));
+                                      .arg(session.outputFolderText(), unwritable).arg(bound - i).arg(bound));
             });
             if (!unwritable.isEmpty()) {
                 outcome.notStarted = static_cast<int>(bound - i);
                 break;
             }
             proc.step(126, [&] { currentPath = entries.at(i); });
-            proc.step(128, [&] { m_host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(currentPath)); });
+            proc.step(128, [&] { m_host.documentStarted(currentPath, static_cast<int>(i + 1), static_cast<int>(bound)); });
             proc.step(130, [&] { ProcessPendingEvents(); });
             proc.step(132, [&] {
                 // While this document is converted, the next one is loaded by a second worker.
                 if (!session.stopRequested())
-                    word::ExpectNextDocument(NextToOpen(m_host, stems, entries, i), m_host.enginePool);
+                    word::ExpectNextDocument(NextToOpen(session, stems, entries, i), m_host.enginePool);
                 session.beginDocument(currentPath);
                 const ExportResult result = SaveDocAsPNG(session, currentPath);
                 Record(outcome, currentPath, result, session.stopRequested());
@@ -169,11 +163,7 @@ void BatchRun::PushButton2_Click()
         outcome.unshownFailures = session.unshownFailures();
         m_host.runningChanged(false);
         proc.step(138, [&] { m_host.setPointer(PointerCode::Default); });
-        proc.step(140, [&] {
-            m_host.setDocumentStretch(0, 100);
-            m_host.setProgressValue(0);
-        });
-        proc.step(142, [&] { m_host.setProgressCaption(QStringLiteral("Progress Bar")); });
+        proc.step(140, [&] { m_host.runEnded(); });
         proc.step(150, [&] {
             prompt.message(RunSummary(outcome), title, outcome.allConverted() ? Prompt::Icon::None : Prompt::Icon::Warning);
         });

@@ -109,7 +109,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         refused.failuresReported = proc.failures();
         return refused;
     }
-    proc.step(126, [&] { app = word::CreateApplication(host.enginePool); });
+    proc.step(126, [&] { app = word::CreateApplication(host.enginePool, host.conversionOptions()); });
     QStringList linksLeftOut;
     proc.step(128, [&] { linksLeftOut = Need(app).Documents().Open(documentPath).LinksLeftOut(); });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
@@ -176,12 +176,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
 
         proc.step(210, [&] { pagesDone += pageStep; });
         proc.step(212, [&] { ProcessPendingEvents(); });
-        proc.step(214, [&] {
-            host.setProgressCaption(QStringLiteral("Processing: ") + FileNameOf(documentPath) + QStringLiteral(" (Page ")
-                                    + QString::number(pagesDone) + QStringLiteral(" of ") + QString::number(pageCount)
-                                    + QStringLiteral(")"));
-            host.pagesDone(pagesDone, pageCount);
-        });
+        proc.step(214, [&] { host.pageDone(documentPath, pagesDone, pageCount); });
         proc.step(216, [&] { ProcessPendingEvents(); });
     }
 

@@ -11,17 +11,16 @@ namespace folivane {
 // on unattended; once the user ticks that, later failures are kept for the end of the run.
 class RunSession : public RunHost {
 public:
-    explicit RunSession(RunHost &host) : m_host(host), m_prompt(*this) {}
+    // The host's options are read now and kept for the run.
+    explicit RunSession(RunHost &host) : m_host(host), m_prompt(*this), m_options(host.conversionOptions()) {}
 
     int entryCount() override { return m_host.entryCount(); }
     QString entryText(int position) override { return m_host.entryText(position); }
-    bool option1Selected() override { return m_host.option1Selected(); }
-    bool option2Selected() override { return m_host.option2Selected(); }
-    QString outputFolderText() override { return m_host.outputFolderText(); }
-    void setProgressValue(double percent) override { m_host.setProgressValue(percent); }
-    void setProgressCaption(const QString &caption) override { m_host.setProgressCaption(caption); }
+    ConversionOptions conversionOptions() override { return m_options; }
+    void documentStarted(const QString &path, int position, int count) override { m_host.documentStarted(path, position, count); }
+    void pageDone(const QString &path, int done, int count) override { m_host.pageDone(path, done, count); }
+    void runEnded() override { m_host.runEnded(); }
     Prompt &prompt() override { return m_prompt; }
-    PageRange wantedPages() override { return m_host.wantedPages(); }
     void documentFinished(const QString &path, int pagesWritten, int failuresReported) override
     {
         m_host.documentFinished(path, pagesWritten, failuresReported);
@@ -67,6 +66,7 @@ private:
 
     RunHost &m_host;
     RunPrompt m_prompt;
+    const ConversionOptions m_options;
     bool m_stop = false;
     QString m_document;
 };

@@ -25,8 +25,8 @@ inline constexpr int wdPageFitBestFit = 2;
 inline constexpr int wdPropertyPages = 14;
 
 class Application;
-class Session;    // engine connection, private to convert/
-class WorkerPool; // the engine workers of one owner
+class Session;      // one document session on an engine, private to convert/
+class EngineSource; // where one owner's engines come from (word_engine.h)
 
 class WordParagraph {
 public:
@@ -155,26 +155,27 @@ public:
     const std::shared_ptr<Session> &session() const { return m_session; }
 
 private:
-    friend std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool);
+    friend std::unique_ptr<Application> CreateApplication(std::shared_ptr<EngineSource> engines, const ConversionOptions &options);
     friend std::unique_ptr<Application> GetRunningApplication();
     explicit Application(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
     std::shared_ptr<Session> m_session;
 };
 
 // Engine workers of one owner (the window, a command-line run): warm workers and the look-ahead
-// are its own; they end with it.
-std::shared_ptr<WorkerPool> CreateWorkerPool();
-// A new application (engine session) on a worker of the pool (null: the process's default pool).
-// Throws Failure when the engine is missing or cannot start.
-std::unique_ptr<Application> CreateApplication(std::shared_ptr<WorkerPool> pool = {});
+// are its own; they end with it. Its workers are started with the run's render route and limit.
+std::shared_ptr<EngineSource> CreateWorkerPool(const ConversionOptions &run = {});
+// A new application (engine session) on an engine of the source (null: the process's default
+// pool of workers), drawing pages as the options say. Throws Failure when the engine is missing
+// or cannot start.
+std::unique_ptr<Application> CreateApplication(std::shared_ptr<EngineSource> engines = {}, const ConversionOptions &options = {});
 // The document that will be opened after the current one (empty: none any more). A second
 // engine worker loads and lays it out while the current document is converted; the application
 // that opens exactly that file next is given that worker. Nothing is reported here: opening it
 // reports what went wrong, as it would have without this.
-void ExpectNextDocument(const QString &path, const std::shared_ptr<WorkerPool> &pool = {});
+void ExpectNextDocument(const QString &path, const std::shared_ptr<EngineSource> &engines = {});
 // A document expected to be opened will not be (it was refused first): a worker that loaded it
 // ahead is ended.
-void DocumentWillNotBeOpened(const QString &path, const std::shared_ptr<WorkerPool> &pool = {});
+void DocumentWillNotBeOpened(const QString &path, const std::shared_ptr<EngineSource> &engines = {});
 // The word processor the user has open in a window (not a headless one). Throws Failure when none is.
 std::unique_ptr<Application> GetRunningApplication();
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// One application object's document session on one engine worker. Private to convert/.
+// One application object's document session on one engine. Private to convert/.
 
-#include "engine_client/worker_pool.h"
+#include "common/conversion_options.h"
 #include "word/page_selection.h"
+#include "engine_client/pixel_box.h"
+#include "engine_client/word_engine.h"
 
 #include <QImage>
 #include <QString>
@@ -16,11 +18,11 @@ namespace folivane::word {
 
 class Session {
 public:
-    Session(std::shared_ptr<WorkerPool> pool, int dpi);
+    Session(std::unique_ptr<WordEngine> engine, const ConversionOptions &options);
     ~Session();
 
-    // One request to the worker; throws Failure, or ConsequentFailure when the engine is gone.
-    std::string call(const engine::Writer &message);
+    // The engine, for one call; throws ConsequentFailure once the application has quit.
+    WordEngine &engine();
     // Throws ConsequentFailure when no document is open (its open failed and was reported).
     void requireDocument() const;
 
@@ -42,7 +44,7 @@ public:
     // Takes the selected pages out of the selection's document without painting them.
     void remove();
 
-    // The worker goes back to the pool (or ends); later calls fail.
+    // The engine goes back where it came from (or ends); later calls fail.
     void end();
     bool engineGone() const;
     qint64 enginePid() const;
@@ -50,9 +52,10 @@ public:
 private:
     QImage renderPage(int page);
 
-    std::shared_ptr<WorkerPool> m_pool;
-    std::shared_ptr<detail::Worker> m_worker;
+    std::unique_ptr<WordEngine> m_engine;
     int m_dpi = 96;
+    PixelBox m_box;
+    QSizeF m_lastPageInches; // of the page drawn last, to draw the next at the resolution its box needs
     bool m_open = false;
     bool m_pagesKnown = false;
     PageSelection m_selection;

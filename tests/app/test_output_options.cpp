@@ -1,6 +1,5 @@
 #include "form_fixture.h"
 
-#include "engine_client/engine_options.h"
 
 #include <QAction>
 #include <QDir>
@@ -8,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(f.prompt.asked.isEmpty());
     }
 
-    // Linked pictures from anywhere: off until chosen, remembered, and what new engine workers get.
+    // Linked pictures from anywhere: off until chosen, remembered, and part of the run's options.
     void followLinksSetting()
     {
         for (const bool stored : {false, true}) {
@@ -60,10 +60,10 @@ private slots:
             QVERIFY(action->isCheckable());
             QVERIFY(f.form->actions().contains(action)); // in the window's context menu
             QCOMPARE(action->isChecked(), stored);
-            QCOMPARE(word::CurrentEngineOptions().followLinks, stored);
+            QCOMPARE(f.form->conversionOptions().followLinks, stored);
             action->trigger();
             QCOMPARE(f.stored("FollowLinks"), stored ? QStringLiteral("False") : QStringLiteral("True"));
-            QCOMPARE(word::CurrentEngineOptions().followLinks, !stored);
+            QCOMPARE(f.form->conversionOptions().followLinks, !stored);
         }
     }
 
@@ -82,6 +82,39 @@ private slots:
         QVERIFY(option1->isChecked());
         QVERIFY(f.child<QGroupBox>("Frame3")->isEnabled());
         QCOMPARE(f.stored("Option1"), QStringLiteral("True"));
+    }
+
+    // The resolution is remembered: a change is stored at once, and the next window starts
+    // with it and converts at it. A stored value that is no number reads as the default.
+    void resolutionIsRemembered()
+    {
+        {
+            FormFixture f;
+            f.load();
+            auto *resolution = f.child<QSpinBox>("Resolution");
+            QVERIFY(resolution);
+            QCOMPARE(resolution->value(), 96);
+            QCOMPARE(f.form->conversionOptions().dpi, 96);
+            QVERIFY(!f.stored("Resolution")); // reading it wrote nothing
+            f.form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+            resolution->setFocus();
+            resolution->selectAll();
+            QTest::keyClicks(resolution, QStringLiteral("150"));
+            QCOMPARE(f.stored("Resolution"), QStringLiteral("150"));
+            QCOMPARE(f.form->conversionOptions().dpi, 150);
+
+            FormFixture again;
+            again.store("Resolution", QStringLiteral("150"));
+            again.load();
+            QCOMPARE(again.child<QSpinBox>("Resolution")->value(), 150);
+            QCOMPARE(again.form->conversionOptions().dpi, 150);
+        }
+        FormFixture bad;
+        bad.store("Resolution", QStringLiteral("sharp"));
+        bad.load();
+        QCOMPARE(bad.child<QSpinBox>("Resolution")->value(), 96);
+        QVERIFY(bad.prompt.asked.isEmpty());
     }
 
     void typingStoresEveryChange()

@@ -118,6 +118,37 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 1 document(s), 0 failed, 1 page image(s) written.")));
     }
 
+    // --width and --height fit every page in a box, keeping its shape, whatever --dpi says.
+    void pagesFitTheBox_data()
+    {
+        QTest::addColumn<QStringList>("box");
+        QTest::addColumn<QSize>("portrait");  // A4
+        QTest::addColumn<QSize>("landscape"); // US Letter
+        QTest::newRow("width") << QStringList{"--width", "200", "--dpi", "300"} << QSize(200, 283) << QSize(200, 155);
+        QTest::newRow("height") << QStringList{"--height", "150"} << QSize(106, 150) << QSize(194, 150);
+        QTest::newRow("both") << QStringList{"--width", "160", "--height", "160"} << QSize(113, 160) << QSize(160, 124);
+    }
+    void pagesFitTheBox()
+    {
+        QFETCH(QStringList, box);
+        QFETCH(QSize, portrait);
+        QFETCH(QSize, landscape);
+        QTemporaryDir dir;
+        const QString wide = FixtureDocument(QStringLiteral("landscape-tables.docx"));
+        const Run run = Cli(box + QStringList{QStringLiteral("--out"), dir.path(), kA4Page, wide});
+        QCOMPARE(run.status, 0);
+        // The bounded side exactly; the other to the pixel its shape rounds to.
+        const auto fits = [](const QImage &page, QSize expected) {
+            return std::abs(page.width() - expected.width()) + std::abs(page.height() - expected.height()) <= 1;
+        };
+        const QImage a4(dir.filePath(QStringLiteral("footnote_1.png")));
+        QVERIFY2(fits(a4, portrait), qPrintable(QStringLiteral("%1x%2").arg(a4.width()).arg(a4.height())));
+        for (int page = 1; page <= 3; ++page) {
+            const QImage letter(dir.filePath(QStringLiteral("landscape-tables_%1.png").arg(page)));
+            QVERIFY2(fits(letter, landscape), qPrintable(QStringLiteral("%1x%2").arg(letter.width()).arg(letter.height())));
+        }
+    }
+
     // Relative names are taken against the current folder, for documents and the output folder.
     void relativePaths_data()
     {

@@ -151,6 +151,7 @@ private slots:
         record.seconds = 1.23456;
         record.failures = {QStringLiteral("It broke.\nin somewhere at line 128")};
         record.warnings = {QStringLiteral("/docs/a.docx: 1 linked picture(s) not loaded: file:///etc/x.png")};
+        record.box = QStringLiteral("200x0");
         const QByteArray line = ReportLine(record);
         QVERIFY(line.endsWith('\n'));
         QCOMPARE(line.count('\n'), 1); // one line, whatever the names hold
@@ -166,6 +167,7 @@ private slots:
         QCOMPARE(back->files, record.files);
         QCOMPARE(back->failures, record.failures);
         QCOMPARE(back->warnings, record.warnings);
+        QCOMPARE(back->box, record.box);
         QVERIFY(!ParseReportLine("{\"path\":\"/a\",\"status\":\"maybe\"}\n"));
         QVERIFY(!ParseReportLine("[1,2]\n"));
         QVERIFY(!ParseReportLine("{\"status\":\"ok\"}\n"));

@@ -128,6 +128,7 @@ private slots:
         QCOMPARE(Pngs(other).size(), 4);
         QVERIFY(resume({}, out).err.contains(QStringLiteral("Skipped 1 document(s)"))); // the same again
         QVERIFY(!resume({QStringLiteral("--dpi"), QStringLiteral("150")}, out).err.contains(QStringLiteral("Skipped")));
+        QVERIFY(!resume({QStringLiteral("--width"), QStringLiteral("100")}, out).err.contains(QStringLiteral("Skipped"))); // fitted in a box
 
         Place(kOnePage, doc); // changed since: converted again
         QVERIFY(!resume({}, out).err.contains(QStringLiteral("Skipped")));

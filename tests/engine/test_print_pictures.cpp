@@ -112,10 +112,9 @@ class TestPrintPictures : public QObject {
 
     QList<QImage> ours(const QString &document, int dpi)
     {
-        EngineOptions options = CurrentEngineOptions();
+        ConversionOptions options;
         options.dpi = dpi;
-        SetEngineOptions(options);
-        auto app = CreateApplication();
+        auto app = CreateApplication({}, options);
         const QList<QImage> pages = CutAllPages(*app, document);
         app->quit();
         return pages;
@@ -178,9 +177,6 @@ private slots:
     {
         const QString path = m_work.filePath(QStringLiteral("replaced.fodt"));
         QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_TEST_DATA_DIR "/negative_indents.fodt"), path));
-        EngineOptions options = CurrentEngineOptions();
-        options.dpi = 96;
-        SetEngineOptions(options);
         auto app = CreateApplication();
         app->Documents().Open(path);
         app->ActiveDocument().Repaginate();

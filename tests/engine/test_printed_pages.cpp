@@ -130,10 +130,9 @@ class TestPrintedPages : public QObject {
     QList<QImage> ours(RenderMode mode, int dpi, const QString &document, int *pageCount = nullptr)
     {
         UseRenderMode(mode);
-        EngineOptions options = CurrentEngineOptions();
+        ConversionOptions options;
         options.dpi = dpi;
-        SetEngineOptions(options);
-        auto app = CreateApplication();
+        auto app = CreateApplication({}, options);
         const QList<QImage> pictures = CutAllPages(*app, document, pageCount);
         app->quit();
         return pictures;

@@ -256,14 +256,11 @@ private slots:
 
     void otherResolutions()
     {
-        EngineOptions options = CurrentEngineOptions();
+        ConversionOptions options;
         options.dpi = 150;
-        SetEngineOptions(options);
-        auto app = CreateApplication();
+        auto app = CreateApplication({}, options);
         const QList<QImage> pictures = CutAllPages(*app, kFixture);
         app->quit();
-        options.dpi = 96;
-        SetEngineOptions(options);
         QCOMPARE(pictures.front().size(), QSize(1275, 1650));
     }
 

@@ -1,6 +1,6 @@
 # Fails when a folder includes a header of a folder its layer may not use.
 #   cmake -DSOURCE_DIR=... -P check_layers.cmake
-set(allowed_common   common)
+set(allowed_common   common engine/render_mode.h)
 set(allowed_engine   engine common/resolution.h)
 set(allowed_engine_client engine_client common engine/protocol.h engine/render_mode.h)
 set(allowed_png      png common)

@@ -1,5 +1,6 @@
 // A run against the real engine: it converts the list as it stood at Start, and its bar moves
 // page by page, reaching 100 only with the last page of the last document.
+#include "app/run_progress.h"
 #include "run/batch_run.h"
 #include "support/run_without_guard.h"
 #include "word/word.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/run_progress.h"
 #include "common/failure.h"
 #include "run/run_host.h"
 #include "support/scripted_prompt.h"
@@ -21,15 +22,28 @@ public:
             throw Failure(QStringLiteral("Index out of bounds"));
         return entries[position - 1];
     }
-    bool option1Selected() override { return option1; }
-    bool option2Selected() override { return option2; }
-    QString outputFolderText() override { return folder; }
-    void setProgressValue(double percent) override { values.push_back(percent); }
-    void setProgressCaption(const QString &caption) override
+    ConversionOptions conversionOptions() override
     {
-        captions.push_back(caption);
-        if (onCaption)
-            onCaption(caption);
+        ConversionOptions o = options;
+        o.placement = option1 ? OutputPlacement::Folder : option2 ? OutputPlacement::BesideSource : OutputPlacement::WorkingFolder;
+        o.outputFolder = folder;
+        return o;
+    }
+    // Recorded as the window shows them.
+    void documentStarted(const QString &path, int position, int count) override
+    {
+        shown.documentStarted(path, position, count);
+        record();
+    }
+    void pageDone(const QString &path, int done, int count) override
+    {
+        shown.pageDone(path, done, count);
+        record();
+    }
+    void runEnded() override
+    {
+        shown.runEnded();
+        record();
     }
     PointerCode pointer() const override { return current; }
     void setPointer(PointerCode code) override
@@ -50,6 +64,7 @@ public:
     };
 
     QStringList entries;
+    ConversionOptions options; // its placement and folder are the fields below
     bool option1 = true;
     bool option2 = false;
     QString folder;
@@ -60,6 +75,16 @@ public:
     PointerCode current = PointerCode::Default;
     std::function<void(const QString &)> onCaption;
     ScriptedPrompt scripted;
+    RunProgress shown;
+
+private:
+    void record()
+    {
+        values.push_back(shown.percent());
+        captions.push_back(shown.caption());
+        if (onCaption)
+            onCaption(shown.caption());
+    }
 };
 
 } // namespace folivane::testing

@@ -1,5 +1,5 @@
 // Page ranges as the command line takes them: parsing, membership, and the pages a document lacks.
-#include "run/page_range.h"
+#include "common/page_range.h"
 
 #include <QTest>
 

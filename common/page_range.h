@@ -31,6 +31,8 @@ public:
     // The range in its normal form: sorted, merged, "1-3,7,10-".
     QString toString() const;
 
+    bool operator==(const PageRange &) const = default;
+
 private:
     static constexpr int kEnd = INT_MAX; // the last page, whatever it is
     bool m_all = true;

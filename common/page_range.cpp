@@ -1,4 +1,4 @@
-#include "run/page_range.h"
+#include "common/page_range.h"
 
 #include <QStringList>
 

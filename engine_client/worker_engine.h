@@ -1,0 +1,42 @@
+#pragma once
+
+// The word processor as LibreOffice in an engine worker of a pool. Private to convert/.
+
+#include "engine_client/word_engine.h"
+#include "engine_client/worker_pool.h"
+
+#include <string>
+
+namespace folivane::word {
+
+class WorkerEngine : public WordEngine {
+public:
+    // A worker of the pool (one that loaded a document ahead, a warm one, or a new one).
+    explicit WorkerEngine(std::shared_ptr<WorkerPool> pool);
+    ~WorkerEngine() override;
+
+    std::vector<std::string> open(const QString &path) override;
+    int pageCount() override;
+    QImage printPage(int page, int dpi) override;
+    std::vector<ParagraphIndents> paragraphs() override;
+    void setIndent(int paragraph, IndentSide side, double points) override;
+    int pageFit() override;
+    void setPageFit(int value) override;
+    QString pageText(int first, int last) override;
+    void close() override;
+    void release() override;
+    bool gone() const override;
+    qint64 pid() const override;
+
+    // One request, its reply's body returned; also for the test requests.
+    std::string call(const engine::Writer &message);
+
+private:
+    std::shared_ptr<WorkerPool> m_pool;
+    std::shared_ptr<detail::Worker> m_worker;
+};
+
+// The requests that open a document and lay it out, sent ahead to a second worker.
+std::vector<std::string> LoadAheadRequests(const QString &path);
+
+} // namespace folivane::word

@@ -1,0 +1,26 @@
+#pragma once
+
+// What a run tells its owner as it goes. The window and the command line each put it in their
+// own words; a failure is told through the owner's Prompt (reportFailure), which words it too.
+
+#include <QString>
+
+namespace folivane {
+
+class RunEvents {
+public:
+    virtual ~RunEvents() = default;
+    // The document at `position` (from 1) of the run's `count` is started.
+    virtual void documentStarted(const QString &path, int position, int count) { (void)path, (void)position, (void)count; }
+    // `done` of the document's `count` pages are done (count 0: it could not be read).
+    virtual void pageDone(const QString &path, int done, int count) { (void)path, (void)done, (void)count; }
+    // The document is done with, converted or not.
+    virtual void documentFinished(const QString &path, int pagesWritten, int failuresReported)
+    {
+        (void)path, (void)pagesWritten, (void)failuresReported;
+    }
+    // The run has ended: the progress goes back to rest.
+    virtual void runEnded() {}
+};
+
+} // namespace folivane

@@ -1,0 +1,131 @@
+#include "word/word_session.h"
+
+#include "common/failure.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace folivane::word {
+
+Session::Session(std::unique_ptr<WordEngine> engine, const ConversionOptions &options)
+    : m_engine(std::move(engine)), m_dpi(options.dpi), m_box(options.width, options.height)
+{
+}
+
+Session::~Session() { end(); }
+
+WordEngine &Session::engine()
+{
+    if (!m_engine)
+        throw ConsequentFailure(QStringLiteral("The application has quit."));
+    return *m_engine;
+}
+
+void Session::requireDocument() const
+{
+    if (!m_open)
+        throw ConsequentFailure(QStringLiteral("This command is not available because no document is open."));
+}
+
+bool Session::engineGone() const { return !m_engine || m_engine->gone(); }
+
+qint64 Session::enginePid() const { return m_engine ? m_engine->pid() : -1; }
+
+void Session::open(const QString &path)
+{
+    if (m_open)
+        close();
+    linksLeftOut = engine().open(path);
+    m_open = true;
+    m_pagesKnown = false;
+    m_selection = PageSelection();
+    m_picture = QImage();
+}
+
+void Session::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    engine().close();
+}
+
+int Session::pages()
+{
+    requireDocument();
+    if (!m_pagesKnown) {
+        m_selection.setPageCount(engine().pageCount());
+        m_pagesKnown = true;
+    }
+    return m_selection.pageCount();
+}
+
+PageSelection &Session::selection()
+{
+    pages();
+    return m_selection;
+}
+
+QImage Session::renderPage(int page)
+{
+    WordEngine &e = engine();
+    if (m_box.isEmpty())
+        return e.printPage(page, m_dpi);
+    return DrawInBox([&](int dpi) { return e.printPage(page, dpi); }, m_box, m_dpi, m_lastPageInches);
+}
+
+void Session::cut()
+{
+    requireDocument();
+    m_picture = QImage();
+    const std::vector<int> pages = selection().selectedPages();
+    if (pages.empty())
+        return;
+    std::vector<QImage> pictures;
+    int width = 0;
+    int height = 0;
+    for (int page : pages) {
+        pictures.push_back(renderPage(page));
+        width = std::max(width, pictures.back().width());
+        height += pictures.back().height();
+    }
+    if (pictures.size() == 1) {
+        m_picture = std::move(pictures.front());
+    } else {
+        // Several pages: one picture, the pages one under another on white.
+        m_picture = QImage(width, height, QImage::Format_RGB888);
+        m_picture.fill(Qt::white);
+        m_picture.setDotsPerMeterX(pictures.front().dotsPerMeterX());
+        m_picture.setDotsPerMeterY(pictures.front().dotsPerMeterY());
+        QPainter painter(&m_picture);
+        int y = 0;
+        for (const QImage &page : pictures) {
+            painter.drawImage(0, y, page);
+            y += page.height();
+        }
+    }
+    m_selection.cut();
+}
+
+void Session::remove()
+{
+    requireDocument();
+    m_picture = QImage();
+    selection().cut();
+}
+
+void Session::end()
+{
+    if (!m_engine)
+        return;
+    try {
+        close();
+    } catch (const std::exception &) {
+        // An engine that fails to close is not kept: its release sees it unusable or ends it.
+    }
+    m_engine->release();
+    m_engine.reset();
+}
+
+} // namespace folivane::word
