@@ -8,6 +8,7 @@
 #include "convert/png_writer.h"
 #include "convert/run_stems.h"
 #include "convert/word.h"
+#include "convert/word_session.h"
 
 #include <QStringList>
 
@@ -120,7 +121,11 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         return refused;
     }
     proc.step(126, [&] { app = word::CreateApplication(host.enginePool); });
-    proc.step(128, [&] { Need(app).Documents().Open(documentPath); });
+    proc.step(128, [&] {
+        Need(app).Documents().Open(documentPath);
+        if (!wanted.isAll()) // the engine prints only these pages
+            Need(app).session()->wantPages(wanted.toString().toStdString());
+    });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
     proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
     proc.step(134, [&] { lastPass = false; });

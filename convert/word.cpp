@@ -49,7 +49,7 @@ Stage StageOf(const Writer &message)
     switch (static_cast<Op>(message.data().front())) {
     case Op::Open:
     case Op::CloseDocument: return Stage::Load;
-    case Op::PageCount: return Stage::Print; // the document is laid out to its end and printed
+    case Op::PageCount: return Stage::Print; // the document is laid out to its end
 
     case Op::RenderPage: return Stage::Paint;
     default: return Stage::Selection;

@@ -24,6 +24,12 @@ public:
     void requireDocument() const;
 
     void open(const QString &path);
+    // Only these pages of the open document ("1-3,7,10-") will be drawn: the engine prints only them.
+    void wantPages(const std::string &pages)
+    {
+        requireDocument();
+        call(engine::Writer().op(engine::Op::WantPages).text(pages));
+    }
     void close();
     // The page count, read from the engine when the layout may have changed.
     int pages();
