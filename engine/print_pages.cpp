@@ -102,7 +102,7 @@ std::string PrintPages::RunFrom(int page, int last, const Spans &wanted)
     for (int p = page; p <= last && taken < kRunPages; ++p) {
         if (p != page && !isWanted(p))
             continue;
-        if (p != previous + 1) {
+        if (!spanStart || p != previous + 1) {
             close();
             spanStart = p;
         }
