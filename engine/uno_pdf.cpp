@@ -108,11 +108,12 @@ int PrintedPageCount(const Reference<css::text::XTextDocument> &document)
         cursor->jumpToLastPage(); // lays the document out to its end
         const int laidOut = cursor->getPage();
         // A blank page the layout inserted (before a page that must be odd or even) is not
-        // printed; the cursor cannot stand on one and goes on to the next page.
+        // printed; the cursor cannot stand on one and goes on to the next page. A page with no
+        // place for the cursor (all of it one picture or one table row) sends it back instead.
         int printed = 0;
         for (int page = 1; page <= laidOut; ++page) {
             cursor->jumpToPage(static_cast<sal_Int16>(page));
-            if (cursor->getPage() == page)
+            if (cursor->getPage() <= page)
                 ++printed;
         }
         cursor->jumpToFirstPage();
