@@ -138,9 +138,15 @@ PrintPages::Pdf &PrintPages::pdf(int page)
     if (m_pdf && m_pdf->find(page))
         return *m_pdf;
     m_pdf.reset(); // one run's PDF at a time
-    auto loaded = std::make_unique<Pdf>();
     const std::string range = RunFrom(page, count(), m_wanted);
-    loaded->pages = PagesOf(range);
+    load(range, PagesOf(range));
+    return *m_pdf;
+}
+
+void PrintPages::load(const std::string &range, std::vector<int> pages)
+{
+    auto loaded = std::make_unique<Pdf>();
+    loaded->pages = std::move(pages);
     loaded->bytes = m_export(range);
     PopplerErrors::Take();
     loaded->doc = std::make_unique<PDFDoc>(
@@ -149,10 +155,13 @@ PrintPages::Pdf &PrintPages::pdf(int page)
     if (!loaded->doc->isOk() || !errors.empty())
         throw std::runtime_error("The document's printed pages (PDF) could not be read back" +
                                  (errors.empty() ? std::string(".") : " (Poppler: " + errors + ")."));
+    if (range.empty())
+        for (int p = 1; p <= loaded->doc->getNumPages(); ++p)
+            loaded->pages.push_back(p);
     // The layout's count and the print's must agree, or page N would not be printed page N.
     if (loaded->doc->getNumPages() != static_cast<int>(loaded->pages.size()))
         throw std::runtime_error("LibreOffice printed " + std::to_string(loaded->doc->getNumPages()) + " page(s) for pages " +
-                                 range + " of its layout of " + std::to_string(count()) + ".");
+                                 range + " of its layout of " + std::to_string(m_pages) + ".");
     m_printedPages += static_cast<int>(loaded->pages.size());
     // As pdftoppm draws by default: smoothed shapes and text, no font hinting, on white paper.
     SplashColor paper = {0xff, 0xff, 0xff};
@@ -162,13 +171,18 @@ PrintPages::Pdf &PrintPages::pdf(int page)
     loaded->device->setVectorAntialias(true);
     loaded->device->startDoc(loaded->doc.get());
     m_pdf = std::move(loaded);
-    return *m_pdf;
 }
 
 int PrintPages::count()
 {
     if (m_pages < 0)
         m_pages = m_count();
+    if (m_pages < 0) {
+        // The layout cannot tell which of its pages are printed: the whole document is printed
+        // once, and its pages are those of that PDF.
+        load(std::string(), {});
+        m_pages = m_pdf->doc->getNumPages();
+    }
     return m_pages;
 }
 

@@ -20,7 +20,8 @@ class PrintPages {
 public:
     // The open document's printed pages in a page range such as "1-3,7" (in order): a PDF's bytes.
     using Exporter = std::function<std::string(const std::string &pageRange)>;
-    // The open document's number of printed pages, from its layout.
+    // The open document's number of printed pages, from its layout; -1 when the layout cannot
+    // tell (then the whole document is printed at once, to count its pages).
     using Counter = std::function<int()>;
     // Inclusive spans of printed pages, sorted and disjoint; a span to 0 runs to the last page.
     using Spans = std::vector<std::pair<int, int>>;
@@ -49,6 +50,8 @@ public:
 private:
     struct Pdf;
     Pdf &pdf(int page);
+    // Prints range ("": every page) and reads it back as the PDF in hand.
+    void load(const std::string &range, std::vector<int> pages);
 
     Exporter m_export;
     Counter m_count;

@@ -49,7 +49,8 @@ public:
     // openHidden was given), with this document's indent changes; one copy until the next change.
     // Throws when that copy cannot be made: no other layout stands in.
     virtual std::string exportPdf(const std::string &pageRange) = 0;
-    // How many pages that print has, from the same copy's layout, without printing it.
+    // How many pages that print has, from the same copy's layout, without printing it; -1 when
+    // the layout cannot tell.
     virtual int printedPageCount() = 0;
 };
 

@@ -108,17 +108,19 @@ int PrintedPageCount(const Reference<css::text::XTextDocument> &document)
         cursor->jumpToLastPage(); // lays the document out to its end
         const int laidOut = cursor->getPage();
         // A blank page the layout inserted (before a page that must be odd or even) is not
-        // printed; the cursor cannot stand on one and goes on to the next page. A page with no
-        // place for the cursor (all of it one picture or one table row) sends it back instead.
-        int printed = 0;
+        // printed, and the cursor cannot stand on it; nor can it on a page that is all one
+        // picture or one table row, which is printed. Where it cannot stand on every page, the
+        // layout does not tell which pages are printed.
         for (int page = 1; page <= laidOut; ++page) {
             cursor->jumpToPage(static_cast<sal_Int16>(page));
-            if (cursor->getPage() <= page)
-                ++printed;
+            if (cursor->getPage() != page) {
+                cursor->jumpToFirstPage();
+                return -1;
+            }
         }
         cursor->jumpToFirstPage();
         cursor->jumpToStartOfPage();
-        return printed;
+        return laidOut;
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error("LibreOffice could not lay out the document (" + Utf8(e.Message) + ").");
     }

@@ -17,7 +17,8 @@ std::string PrintedPdf(const com::sun::star::uno::Reference<com::sun::star::uno:
                        const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document,
                        const std::string &pageRange);
 
-// How many pages the document prints, from its layout (laid out to its end), without printing it.
+// How many pages the document prints, from its layout (laid out to its end), without printing it;
+// -1 when the layout cannot tell.
 int PrintedPageCount(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
 
 } // namespace folivane::engine

@@ -162,6 +162,25 @@ private slots:
         QCOMPARE(asked.join(u';'), exports);
     }
 
+    // A layout that cannot tell its printed pages: the whole document is printed once, to count
+    // them, and every page is drawn from that print.
+    void uncountedLayoutIsPrintedWhole()
+    {
+        QStringList asked;
+        PrintPages printed(
+            [&](const std::string &range) {
+                asked << QString::fromStdString(range);
+                return PagesPdf(40, "0 0 1 rg 0 0 9 9 re f");
+            },
+            [] { return -1; });
+        QCOMPARE(printed.count(), 40);
+        for (int page = 1; page <= 40; ++page) {
+            Writer out;
+            printed.render(page, 10, out);
+        }
+        QCOMPARE(asked, QStringList{QString()});
+    }
+
     // A print with other pages than the layout counted is refused, not drawn as the wrong page.
     void printThatDisagreesWithTheLayoutIsRefused()
     {
