@@ -86,7 +86,8 @@ std::string DocumentEngine::start()
     const std::string profile = TakeProfileSlot(m_profilesDir);
     WriteProfileSettings(profile, m_programDir);
     // The printed PDF is handed over in memory: nothing of it is ever on disk.
-    m_printed = std::make_unique<PrintPages>([this] { return bridge("print the document").exportPdf(); });
+    m_printed = std::make_unique<PrintPages>([this](const std::string &range) { return bridge("print the document").exportPdf(range); },
+                                             [this] { return bridge("lay the document out").printedPageCount(); });
     std::error_code ignored;
     fs::remove_all(profile + "/print", ignored); // where earlier versions wrote it
     m_office.reset(lok::lok_cpp_init(m_programDir.c_str(), FileUrl(profile).c_str()));
@@ -152,8 +153,10 @@ void DocumentEngine::closeDocument()
 {
     if (m_bridge)
         m_bridge->detach();
-    if (m_printed)
+    if (m_printed) {
         m_printed->invalidate();
+        m_printed->want({});
+    }
     m_choice = {};
     m_document.reset();
     m_hiddenOpen = false;
@@ -260,6 +263,29 @@ int DocumentEngine::layoutPage(int printed)
     if (m_hiddenOpen)
         return printed;
     return LayoutPage(pageRectangles(), printed);
+}
+
+void DocumentEngine::wantPages(const std::string &pages)
+{
+    requireOpen();
+    PrintPages::Spans spans;
+    std::size_t at = 0;
+    try {
+        while (at < pages.size()) {
+            std::size_t end = pages.find(',', at);
+            if (end == std::string::npos)
+                end = pages.size();
+            const std::string part = pages.substr(at, end - at);
+            const std::size_t dash = part.find('-');
+            const int from = std::stoi(part.substr(0, dash));
+            const int to = dash == std::string::npos ? from : dash + 1 == part.size() ? 0 : std::stoi(part.substr(dash + 1));
+            spans.emplace_back(from, to);
+            at = end + 1;
+        }
+    } catch (const std::logic_error &) {
+        Fail("The document engine was asked for pages \"" + pages + "\", which it cannot read.");
+    }
+    m_printed->want(std::move(spans));
 }
 
 void DocumentEngine::setIndent(int paragraph, bool right, double points)

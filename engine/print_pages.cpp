@@ -51,9 +51,17 @@ struct PrintPages::Pdf {
     std::string bytes; // the PDF, compressed as LibreOffice wrote it; Poppler reads it in place
     std::unique_ptr<PDFDoc> doc;
     std::unique_ptr<SplashOutputDev> device;
+    std::vector<int> pages; // the printed page of each of its pages
+
+    // The PDF's own number (1-based) of a printed page; 0 when it does not hold it.
+    int find(int page) const
+    {
+        const auto at = std::lower_bound(pages.begin(), pages.end(), page);
+        return at != pages.end() && *at == page ? static_cast<int>(at - pages.begin()) + 1 : 0;
+    }
 };
 
-PrintPages::PrintPages(Exporter exporter) : m_export(std::move(exporter))
+PrintPages::PrintPages(Exporter exporter, Counter counter) : m_export(std::move(exporter)), m_count(std::move(counter))
 {
     setErrorCallback(PopplerErrors::Record);
     if (!globalParams)
@@ -62,14 +70,84 @@ PrintPages::PrintPages(Exporter exporter) : m_export(std::move(exporter))
 
 PrintPages::~PrintPages() = default;
 
-void PrintPages::invalidate() { m_pdf.reset(); }
-
-PrintPages::Pdf &PrintPages::pdf()
+void PrintPages::invalidate()
 {
-    if (m_pdf)
+    m_pdf.reset();
+    m_pages = -1;
+    m_printedPages = 0;
+}
+
+void PrintPages::want(Spans wanted)
+{
+    m_wanted = std::move(wanted);
+    m_pdf.reset();
+}
+
+std::string PrintPages::RunFrom(int page, int last, const Spans &wanted)
+{
+    const auto isWanted = [&](int p) {
+        return wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [p](const std::pair<int, int> &s) {
+                   return p >= s.first && (s.second == 0 || p <= s.second);
+               });
+    };
+    std::string range;
+    int taken = 0;
+    int spanStart = 0;
+    int previous = 0;
+    const auto close = [&] {
+        if (spanStart)
+            range += (range.empty() ? "" : ",") + std::to_string(spanStart) +
+                     (previous > spanStart ? "-" + std::to_string(previous) : std::string());
+    };
+    for (int p = page; p <= last && taken < kRunPages; ++p) {
+        if (p != page && !isWanted(p))
+            continue;
+        if (!spanStart || p != previous + 1) {
+            close();
+            spanStart = p;
+        }
+        previous = p;
+        ++taken;
+    }
+    close();
+    return range;
+}
+
+// The printed pages of a range such as "1-3,7", in order.
+static std::vector<int> PagesOf(const std::string &range)
+{
+    std::vector<int> pages;
+    std::size_t at = 0;
+    while (at < range.size()) {
+        std::size_t end = range.find(',', at);
+        if (end == std::string::npos)
+            end = range.size();
+        const std::string part = range.substr(at, end - at);
+        const std::size_t dash = part.find('-');
+        const int from = std::stoi(part.substr(0, dash));
+        const int to = dash == std::string::npos ? from : std::stoi(part.substr(dash + 1));
+        for (int p = from; p <= to; ++p)
+            pages.push_back(p);
+        at = end + 1;
+    }
+    return pages;
+}
+
+PrintPages::Pdf &PrintPages::pdf(int page)
+{
+    if (m_pdf && m_pdf->find(page))
         return *m_pdf;
+    m_pdf.reset(); // one run's PDF at a time
+    const std::string range = RunFrom(page, count(), m_wanted);
+    load(range, PagesOf(range));
+    return *m_pdf;
+}
+
+void PrintPages::load(const std::string &range, std::vector<int> pages)
+{
     auto loaded = std::make_unique<Pdf>();
-    loaded->bytes = m_export();
+    loaded->pages = std::move(pages);
+    loaded->bytes = m_export(range);
     PopplerErrors::Take();
     loaded->doc = std::make_unique<PDFDoc>(
         new MemStream(loaded->bytes.data(), 0, static_cast<Goffset>(loaded->bytes.size()), Object(objNull)));
@@ -77,6 +155,14 @@ PrintPages::Pdf &PrintPages::pdf()
     if (!loaded->doc->isOk() || !errors.empty())
         throw std::runtime_error("The document's printed pages (PDF) could not be read back" +
                                  (errors.empty() ? std::string(".") : " (Poppler: " + errors + ")."));
+    if (range.empty())
+        for (int p = 1; p <= loaded->doc->getNumPages(); ++p)
+            loaded->pages.push_back(p);
+    // The layout's count and the print's must agree, or page N would not be printed page N.
+    if (loaded->doc->getNumPages() != static_cast<int>(loaded->pages.size()))
+        throw std::runtime_error("LibreOffice printed " + std::to_string(loaded->doc->getNumPages()) + " page(s) for pages " +
+                                 range + " of its layout of " + std::to_string(m_pages) + ".");
+    m_printedPages += static_cast<int>(loaded->pages.size());
     // As pdftoppm draws by default: smoothed shapes and text, no font hinting, on white paper.
     SplashColor paper = {0xff, 0xff, 0xff};
     loaded->device = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, paper, true, splashThinLineDefault);
@@ -85,33 +171,44 @@ PrintPages::Pdf &PrintPages::pdf()
     loaded->device->setVectorAntialias(true);
     loaded->device->startDoc(loaded->doc.get());
     m_pdf = std::move(loaded);
-    return *m_pdf;
 }
 
-int PrintPages::count() { return pdf().doc->getNumPages(); }
-
-void PrintPages::render(int page, int dpi, Writer &out)
+int PrintPages::count()
 {
-    Pdf &pdf = this->pdf();
-    if (page < 1 || page > pdf.doc->getNumPages())
-        throw std::runtime_error("The document has no page " + std::to_string(page) + ".");
+    if (m_pages < 0)
+        m_pages = m_count();
+    if (m_pages < 0) {
+        // The layout cannot tell which of its pages are printed: the whole document is printed
+        // once, and its pages are those of that PDF.
+        load(std::string(), {});
+        m_pages = m_pdf->doc->getNumPages();
+    }
+    return m_pages;
+}
+
+void PrintPages::render(int printed, int dpi, Writer &out)
+{
+    if (printed < 1 || printed > count())
+        throw std::runtime_error("The document has no page " + std::to_string(printed) + ".");
+    Pdf &pdf = this->pdf(printed);
+    const int page = pdf.find(printed); // Poppler's number of it
     PopplerErrors::Take();
     if (!pdf.doc->getPage(page))
-        throw std::runtime_error("The printed page " + std::to_string(page) + " could not be read.");
+        throw std::runtime_error("The printed page " + std::to_string(printed) + " could not be read.");
     // Refused before painting, as the tiled path refuses it: the picture must fit one frame.
     const bool sideways = pdf.doc->getPageRotate(page) % 180 != 0;
     const double across = pdf.doc->getPageCropWidth(page), down = pdf.doc->getPageCropHeight(page);
     const PixelSize size = sideways ? PagePixels(down, across, dpi) : PagePixels(across, down, dpi);
-    if (const std::string refusal = OversizedPage(page, size, dpi); !refusal.empty())
+    if (const std::string refusal = OversizedPage(printed, size, dpi); !refusal.empty())
         throw std::runtime_error(refusal);
     // The crop box, unrotated, not printing: as Poppler's own page renderer draws a page, on a
     // picture of our size (Poppler's own would round to the nearer pixel), from the top left.
     pdf.doc->displayPageSlice(pdf.device.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width, size.height);
     if (const std::string errors = PopplerErrors::Take(); !errors.empty())
-        throw std::runtime_error("The printed page " + std::to_string(page) + " could not be drawn correctly (Poppler: " + errors + ").");
+        throw std::runtime_error("The printed page " + std::to_string(printed) + " could not be drawn correctly (Poppler: " + errors + ").");
     const SplashBitmap *bitmap = pdf.device->getBitmap();
     if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
-        throw std::runtime_error("The printed page " + std::to_string(page) + " could not be drawn.");
+        throw std::runtime_error("The printed page " + std::to_string(printed) + " could not be drawn.");
     const int width = bitmap->getWidth();
     const int height = bitmap->getHeight();
     out.i32(width).i32(height);

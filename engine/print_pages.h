@@ -1,23 +1,34 @@
 #pragma once
 
 // Pages as LibreOffice prints them: the open document is exported to PDF inside the engine's own
-// session, and pages are rasterised from that PDF with Poppler. Page N is printed page N, and the
-// page count is the PDF's. The export is made once and again only after the layout changed.
+// session, and pages are rasterised from that PDF with Poppler. Page N is printed page N; the page
+// count is the layout's. Only the pages that will be drawn are printed, a run of them at a time,
+// so that the first page of a long document is drawn long before its last is printed and one PDF
+// of at most kRunPages pages is held at once.
 
 #include "engine/protocol.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace folivane::engine {
 
 class PrintPages {
 public:
-    // The open document, as printed: the bytes of its PDF.
-    using Exporter = std::function<std::string()>;
+    // The open document's printed pages in a page range such as "1-3,7" (in order): a PDF's bytes.
+    using Exporter = std::function<std::string(const std::string &pageRange)>;
+    // The open document's number of printed pages, from its layout; -1 when the layout cannot
+    // tell (then the whole document is printed at once, to count its pages).
+    using Counter = std::function<int()>;
+    // Inclusive spans of printed pages, sorted and disjoint; a span to 0 runs to the last page.
+    using Spans = std::vector<std::pair<int, int>>;
+    // The most pages one export prints.
+    static constexpr int kRunPages = 32;
 
-    explicit PrintPages(Exporter exporter);
+    PrintPages(Exporter exporter, Counter counter);
     ~PrintPages();
     PrintPages(const PrintPages &) = delete;
     PrintPages &operator=(const PrintPages &) = delete;
@@ -26,14 +37,27 @@ public:
     // Appends i32 width, i32 height and the RGB rows (white paper) of a page (1-based) at dpi.
     // A page Poppler reports an error for is refused with Poppler's words, and nothing is appended.
     void render(int page, int dpi, Writer &out);
-    // The layout moved (or another document opened): the next use exports again.
+    // The layout moved (or another document opened): the next use counts and exports again.
     void invalidate();
+    // Only these pages will be asked for (empty: every page), until the next document.
+    void want(Spans wanted);
+    // Pages printed since the last invalidate (for tracing and tests).
+    int printedPages() const { return m_printedPages; }
+
+    // "1-3,7": the run of wanted pages that starts at page, at most kRunPages, none past last.
+    static std::string RunFrom(int page, int last, const Spans &wanted);
 
 private:
     struct Pdf;
-    Pdf &pdf();
+    Pdf &pdf(int page);
+    // Prints range ("": every page) and reads it back as the PDF in hand.
+    void load(const std::string &range, std::vector<int> pages);
 
     Exporter m_export;
+    Counter m_count;
+    Spans m_wanted;
+    int m_pages = -1; // the count, once read
+    int m_printedPages = 0;
     std::unique_ptr<Pdf> m_pdf;
 };
 

@@ -31,7 +31,7 @@ inline constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 
 enum class Op : std::uint8_t {
     Open = 1,          // text path -> [i32 n, n x text]: the linked pictures not loaded (WriteLinksLeftOut)
-    PageCount = 2,     // -> i32 printed pages (the layout brought up to date to its end)
+    PageCount = 2,     // -> i32 printed pages (the layout brought up to date to its end, not printed)
     Paragraphs = 4,    // -> i32 n, then n x (f64 left, f64 right) in points
     SetIndent = 5,     // i32 paragraph, u8 side (0 left, 1 right), f64 points -> nothing
     GetPageFit = 6,    // -> i32
@@ -40,6 +40,7 @@ enum class Op : std::uint8_t {
     RenderPage = 9,    // i32 page (1-based), i32 dpi -> i32 width, i32 height, bytes RGB rows
     CloseDocument = 10,// -> nothing (changes discarded)
     RenderPath = 12,   // -> u8 (1 printed pages, 0 tiles), text why: the open document's way of drawing
+    WantPages = 13,    // text pages ("1-3,7,10-"; empty: all) -> nothing: only these will be drawn
     // Only honoured when the worker runs with FOLIVANE_ENGINE_TEST_HOOKS=1.
     TestHangNext = 200, // the next request never gets an answer
     TestCrashNext = 201,// the worker dies on the next request

@@ -79,7 +79,7 @@ public:
         try {
             m_source = DocumentSource(fileUrl, bytes);
             m_hidden = std::make_unique<HiddenDocument>(m_context, fileUrl, m_source.arguments(m_context));
-            m_hiddenLaidOut = false;
+            m_changed = false;
             bind(m_hidden->document(), false);
         } catch (const LoadRefused &) {
             detach();
@@ -99,13 +99,14 @@ public:
         m_viewSettings.clear();
         m_controller.clear();
         m_document.clear();
+        m_printCopy.reset();
         m_hidden.reset();
     }
 
     int repaginate() override
     {
         requireDocument();
-        m_hiddenLaidOut = true;
+        m_changed = true;
         try {
             m_pageCursor->jumpToLastPage();
             const int pages = m_pageCursor->getPage();
@@ -127,6 +128,8 @@ public:
     {
         requireDocument();
         m_paragraphs.setIndent(text(), paragraph, right, points);
+        m_changed = true;
+        m_printCopy.reset();
     }
 
     int pageFit() override
@@ -144,33 +147,13 @@ public:
     std::string pageText(int first, int last) override
     {
         requireDocument();
-        m_hiddenLaidOut = true; // the paragraphs are found on their pages
+        m_changed = true; // the paragraphs are found on their pages, which lays the view out
         return m_paragraphs.pageText(text(), m_viewCursor, m_pageCursor, first, last);
     }
 
-    std::string exportPdf() override
-    {
-        requireDocument();
-        // Printed from our hidden document the first time it is laid out; after that (or for a
-        // document that only LibreOfficeKit could open) from a new hidden copy of the same bytes
-        // with this document's indent changes made again, since a layout that changed is not
-        // always the one a fresh layout makes.
-        if (m_hidden && !m_hiddenLaidOut) {
-            m_hiddenLaidOut = true;
-            return PrintedPdf(m_document);
-        }
-        if (m_source.empty())
-            throw std::runtime_error("The document engine holds no copy of the document to print.");
-        HiddenDocument copy(m_context, m_source.url(), m_source.arguments(m_context));
-        if (!m_linkRules.documentPath.empty())
-            LoadAllowedLinks(m_context, copy.document(), m_linkRules.documentPath, m_linkRules.followLocal);
-        try {
-            m_paragraphs.applyChanges(MainText(copy.document()));
-        } catch (const css::uno::Exception &e) {
-            throw std::runtime_error("LibreOffice could not change the paragraph's indent to print it (" + Utf8(e.Message) + ").");
-        }
-        return PrintedPdf(copy.document());
-    }
+    std::string exportPdf(const std::string &pageRange) override { return PrintedPdf(m_context, printed(), pageRange); }
+
+    int printedPageCount() override { return PrintedPageCount(printed()); }
 
     std::vector<std::string> loadLinks(const std::string &documentPath, bool followLocal) override
     {
@@ -203,6 +186,31 @@ private:
         }
     }
 
+    // The document the print is made from: our hidden document while it is as loaded, and the
+    // same for every run of pages; after a change (or for a document that only LibreOfficeKit
+    // could open) a new hidden copy of the same bytes with this document's indent changes made
+    // again, since a layout that changed is not always the one a fresh layout makes.
+    const Reference<css::text::XTextDocument> &printed()
+    {
+        requireDocument();
+        if (m_hidden && !m_changed)
+            return m_document;
+        if (m_printCopy)
+            return m_printCopy->document();
+        if (m_source.empty())
+            throw std::runtime_error("The document engine holds no copy of the document to print.");
+        auto copy = std::make_unique<HiddenDocument>(m_context, m_source.url(), m_source.arguments(m_context));
+        if (!m_linkRules.documentPath.empty())
+            LoadAllowedLinks(m_context, copy->document(), m_linkRules.documentPath, m_linkRules.followLocal);
+        try {
+            m_paragraphs.applyChanges(MainText(copy->document()));
+        } catch (const css::uno::Exception &e) {
+            throw std::runtime_error("LibreOffice could not change the paragraph's indent to print it (" + Utf8(e.Message) + ").");
+        }
+        m_printCopy = std::move(copy);
+        return m_printCopy->document();
+    }
+
     void requireDocument() const
     {
         if (!m_document.is())
@@ -226,12 +234,13 @@ private:
     Reference<css::text::XPageCursor> m_pageCursor;
     ParagraphList m_paragraphs;
     std::unique_ptr<HiddenDocument> m_hidden; // the document, when we loaded it ourselves
+    std::unique_ptr<HiddenDocument> m_printCopy; // printed from after a change, until the next
     DocumentSource m_source;                  // what every copy is loaded from
-    bool m_hiddenLaidOut = false;
     struct {
         std::string documentPath; // empty: no links loaded yet
         bool followLocal = false;
     } m_linkRules;
+    bool m_changed = false;                   // the print must be made from a copy
 };
 
 using GetContextFn = Reference<css::uno::XComponentContext> (*)();

@@ -44,10 +44,14 @@ public:
     virtual void setPageFit(int value) = 0;
     // Text of pages first..last (1-based, inclusive), one "\r" per paragraph.
     virtual std::string pageText(int first, int last) = 0;
-    // The document as it stands, as a PDF in memory, the way LibreOffice prints it: from a copy
-    // loaded without a view and laid out once (from the bytes openHidden was given), with this
-    // document's indent changes. Throws when that copy cannot be made: no other layout stands in.
-    virtual std::string exportPdf() = 0;
+    // Printed pages of the document as it stands ("1-3,7"), as a PDF in memory, the way
+    // LibreOffice prints them: from a copy loaded without a view and laid out once (from the bytes
+    // openHidden was given), with this document's indent changes; one copy until the next change.
+    // Throws when that copy cannot be made: no other layout stands in.
+    virtual std::string exportPdf(const std::string &pageRange) = 0;
+    // How many pages that print has, from the same copy's layout, without printing it; -1 when
+    // the layout cannot tell.
+    virtual int printedPageCount() = 0;
     // Loads the linked pictures that link_rules.h allows into the bound document, and into every
     // copy printed from it later; returns the links left out (see uno_links.h).
     virtual std::vector<std::string> loadLinks(const std::string &documentPath, bool followLocal) = 0;

@@ -4,12 +4,21 @@
 
 #include "engine/uno_text.h"
 
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/XOutputStream.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
 
 #include <stdexcept>
+#include <vector>
 
 namespace css = com::sun::star;
 using css::uno::Any;
@@ -43,20 +52,43 @@ css::beans::PropertyValue Property(const char *name, Any value)
     return p;
 }
 
+// The export settings as stored in the profile, every one of them: given FilterData, the export
+// takes its built-in defaults for whatever is not in it (comments, for one, would be printed).
+std::vector<css::beans::PropertyValue> StoredExportSettings(const Reference<css::uno::XComponentContext> &context)
+{
+    Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(context);
+    css::beans::NamedValue node;
+    node.Name = "nodepath";
+    node.Value <<= rtl::OUString("/org.openoffice.Office.Common/Filter/PDF/Export");
+    Sequence<Any> arguments(1);
+    arguments.getArray()[0] <<= node;
+    Reference<css::container::XNameAccess> settings(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", arguments), UNO_QUERY_THROW);
+    std::vector<css::beans::PropertyValue> all;
+    for (const rtl::OUString &name : settings->getElementNames()) {
+        css::beans::PropertyValue p;
+        p.Name = name;
+        p.Value = settings->getByName(name);
+        all.push_back(std::move(p));
+    }
+    return all;
+}
+
 } // namespace
 
-std::string PrintedPdf(const Reference<css::text::XTextDocument> &document)
+std::string PrintedPdf(const Reference<css::uno::XComponentContext> &context, const Reference<css::text::XTextDocument> &document,
+                       const std::string &pageRange)
 {
     auto *sink = new PdfSink;
     const Reference<css::io::XOutputStream> output(sink); // owns the sink
     try {
         Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
-        // No FilterData: given any, the export takes its built-in defaults for everything not in
-        // it instead of the stored settings (comments, for one, would be printed), so the
-        // picture settings are stored in the engine's profile.
-        Sequence<css::beans::PropertyValue> arguments(2);
+        std::vector<css::beans::PropertyValue> settings = StoredExportSettings(context);
+        settings.push_back(Property("PageRange", Any(rtl::OUString::createFromAscii(pageRange.c_str()))));
+        Sequence<css::beans::PropertyValue> arguments(3);
         arguments.getArray()[0] = Property("FilterName", Any(rtl::OUString("writer_pdf_Export")));
         arguments.getArray()[1] = Property("OutputStream", Any(output));
+        arguments.getArray()[2] = Property("FilterData", Any(Sequence<css::beans::PropertyValue>(settings.data(), static_cast<sal_Int32>(settings.size()))));
         storable->storeToURL("private:stream", arguments);
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error("LibreOffice could not print the document to PDF (" + Utf8(e.Message) + ").");
@@ -65,6 +97,33 @@ std::string PrintedPdf(const Reference<css::text::XTextDocument> &document)
     if (pdf.empty())
         throw std::runtime_error("LibreOffice printed the document to an empty PDF.");
     return pdf;
+}
+
+int PrintedPageCount(const Reference<css::text::XTextDocument> &document)
+{
+    try {
+        Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
+        Reference<css::text::XTextViewCursorSupplier> supplier(model->getCurrentController(), UNO_QUERY_THROW);
+        Reference<css::text::XPageCursor> cursor(supplier->getViewCursor(), UNO_QUERY_THROW);
+        cursor->jumpToLastPage(); // lays the document out to its end
+        const int laidOut = cursor->getPage();
+        // A blank page the layout inserted (before a page that must be odd or even) is not
+        // printed, and the cursor cannot stand on it; nor can it on a page that is all one
+        // picture or one table row, which is printed. Where it cannot stand on every page, the
+        // layout does not tell which pages are printed.
+        for (int page = 1; page <= laidOut; ++page) {
+            cursor->jumpToPage(static_cast<sal_Int16>(page));
+            if (cursor->getPage() != page) {
+                cursor->jumpToFirstPage();
+                return -1;
+            }
+        }
+        cursor->jumpToFirstPage();
+        cursor->jumpToStartOfPage();
+        return laidOut;
+    } catch (const css::uno::Exception &e) {
+        throw std::runtime_error("LibreOffice could not lay out the document (" + Utf8(e.Message) + ").");
+    }
 }
 
 } // namespace folivane::engine

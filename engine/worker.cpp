@@ -142,6 +142,7 @@ public:
             out.u8(choice.print ? 1 : 0).text(choice.reason);
             break;
         }
+        case Op::WantPages: m_engine.wantPages(in.text()); break;
         case Op::CloseDocument: m_engine.closeDocument(); break;
         case Op::TestHangNext:
         case Op::TestCrashNext:

@@ -28,6 +28,9 @@ public:
     virtual std::vector<std::string> open(const QString &path) = 0;
     // The printed pages, the layout brought up to date to its end.
     virtual int pageCount() = 0;
+    // Only these pages ("1-3,7,10-") of the open document will be printed: an engine may print
+    // just them. Told after open, before the first page.
+    virtual void wantPages(const std::string &pages) = 0;
     // Page `page` (from 1) as printed, drawn at dpi pixels per inch, as RGB888 that records it.
     virtual QImage printPage(int page, int dpi) = 0;
     // Every paragraph of the main text (table cells included).

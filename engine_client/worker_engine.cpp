@@ -28,7 +28,7 @@ Stage StageOf(const Writer &message)
     switch (static_cast<Op>(message.data().front())) {
     case Op::Open:
     case Op::CloseDocument: return Stage::Load;
-    case Op::PageCount: return Stage::Print; // the document is laid out to its end and printed
+    case Op::PageCount: return Stage::Print; // the document is laid out to its end
     case Op::RenderPage: return Stage::Paint;
     default: return Stage::Selection;
     }
@@ -69,6 +69,8 @@ std::vector<std::string> WorkerEngine::open(const QString &path)
 }
 
 int WorkerEngine::pageCount() { return Reader(Body(call(Writer().op(Op::PageCount)))).i32(); }
+
+void WorkerEngine::wantPages(const std::string &pages) { call(Writer().op(Op::WantPages).text(pages)); }
 
 QImage WorkerEngine::printPage(int page, int dpi)
 {

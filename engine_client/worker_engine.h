@@ -17,6 +17,7 @@ public:
 
     std::vector<std::string> open(const QString &path) override;
     int pageCount() override;
+    void wantPages(const std::string &pages) override;
     QImage printPage(int page, int dpi) override;
     std::vector<ParagraphIndents> paragraphs() override;
     void setIndent(int paragraph, IndentSide side, double points) override;

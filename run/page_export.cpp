@@ -8,6 +8,7 @@
 #include "png/png_writer.h"
 #include "run/run_stems.h"
 #include "word/word.h"
+#include "word/word_session.h"
 
 #include <QStringList>
 
@@ -111,7 +112,11 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     }
     proc.step(126, [&] { app = word::CreateApplication(host.enginePool, host.conversionOptions()); });
     QStringList linksLeftOut;
-    proc.step(128, [&] { linksLeftOut = Need(app).Documents().Open(documentPath).LinksLeftOut(); });
+    proc.step(128, [&] {
+        linksLeftOut = Need(app).Documents().Open(documentPath).LinksLeftOut();
+        if (!wanted.isAll()) // the engine prints only these pages
+            Need(app).session()->wantPages(wanted.toString().toStdString());
+    });
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
     proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
     proc.step(134, [&] { lastPass = false; });

@@ -51,6 +51,12 @@ void Session::close()
     engine().close();
 }
 
+void Session::wantPages(const std::string &pages)
+{
+    requireDocument();
+    engine().wantPages(pages);
+}
+
 int Session::pages()
 {
     requireDocument();

@@ -249,6 +249,34 @@ private slots:
         }
     }
 
+    // A page printed alone is the page printed in the whole document: its page-number and
+    // page-count fields ("Page 3 of 4") included, and a page past the first run of pages.
+    void pageAloneIsThePageInTheWhole_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("page fields") << QStringLiteral(FOLIVANE_TEST_DATA_DIR "/page_fields.fodt") << QList<int>{1, 3, 4};
+        QTest::newRow("after the first run") << FixtureDocument(QStringLiteral("many-pages.odt")) << QList<int>{33, 300};
+    }
+    void pageAloneIsThePageInTheWhole()
+    {
+        QFETCH(QString, document);
+        QFETCH(QList<int>, pages);
+        QTemporaryDir dir;
+        const QString stem = QFileInfo(document).completeBaseName();
+        const Run whole = Cli({QStringLiteral("--out"), dir.filePath(QStringLiteral("whole")), document});
+        QVERIFY2(whole.status == 0, qPrintable(whole.err));
+        for (int page : pages) {
+            const QString name = QStringLiteral("/%1_%2.png").arg(stem).arg(page);
+            const QString alone = dir.filePath(QStringLiteral("alone-%1").arg(page));
+            const Run run = Cli({QStringLiteral("--pages"), QString::number(page), QStringLiteral("--out"), alone, document});
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            const QImage expected = QImage(dir.filePath(QStringLiteral("whole")) + name).convertToFormat(QImage::Format_RGB888);
+            QVERIFY2(!expected.isNull(), qPrintable(name));
+            QVERIFY2(QImage(alone + name).convertToFormat(QImage::Format_RGB888) == expected, qPrintable(name));
+        }
+    }
+
     void createsTheOutputFolder()
     {
         QTemporaryDir dir;

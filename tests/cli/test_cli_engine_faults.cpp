@@ -128,6 +128,36 @@ private slots:
         QVERIFY2(EngineFolders(tmp).isEmpty(), qPrintable(EngineFolders(tmp).join(u' ')));
     }
 
+    // The engine is told which pages will be drawn, so that it prints only them; with every page
+    // wanted it is told nothing.
+    void wantedPagesAreToldToTheEngine_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("requests");
+        QTest::newRow("first page") << QStringList{"--pages", "1"} << QStringLiteral("want 1\nrender 1\n");
+        QTest::newRow("two pages") << QStringList{"--pages", "3,2"} << QStringLiteral("want 2-3\nrender 2\nrender 3\n");
+        QTest::newRow("every page") << QStringList{} << QStringLiteral("render 1\nrender 2\nrender 3\n");
+    }
+    void wantedPagesAreToldToTheEngine()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, requests);
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(tmp);
+        QProcess cli;
+        QProcessEnvironment env = FakeEngine(tmp, "ok");
+        env.insert(QStringLiteral("FAKE_ENGINE_REQUESTS"), dir.filePath(QStringLiteral("requests")));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
+                  options + QStringList{QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), Document(dir.path())});
+        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QFile log(dir.filePath(QStringLiteral("requests")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()), requests);
+    }
+
     // A report reader that went away is a report that cannot be written, not the end of the run.
     void closedReportIsReported()
     {

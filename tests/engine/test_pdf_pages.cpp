@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,16 +14,20 @@ using folivane::engine::Writer;
 
 namespace {
 
-// A one-page PDF (72 x 72 pt) whose page draws the given content stream, with a correct
-// cross-reference table, so that only the content can be at fault; pageEntries go into the page.
-std::string OnePagePdf(const std::string &content, const std::string &pageEntries = {})
+// A PDF of pages (72 x 72 pt) that each draw the given content stream, with a correct
+// cross-reference table, so that only the content can be at fault; pageEntries go into each page.
+std::string PagesPdf(int pages, const std::string &content, const std::string &pageEntries = {})
 {
-    const std::vector<std::string> objects = {
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(i + 4) + " 0 R ";
+    std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << >> " + pageEntries + " >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
     };
+    for (int i = 0; i < pages; ++i)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 3 0 R /Resources << >> " + pageEntries + " >>");
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -38,6 +43,30 @@ std::string OnePagePdf(const std::string &content, const std::string &pageEntrie
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+std::string OnePagePdf(const std::string &content, const std::string &pageEntries = {})
+{
+    return PagesPdf(1, content, pageEntries);
+}
+
+// A document of one page, printed whatever the range.
+PrintPages OnePage(std::function<std::string()> pdf)
+{
+    return PrintPages([pdf](const std::string &) { return pdf(); }, [] { return 1; });
+}
+
+// The pages of "1-3,7" (or "3-5,90-" with last for an open end).
+std::vector<int> PagesOf(const QString &range, int last)
+{
+    std::vector<int> pages;
+    for (const QString &part : range.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList ends = part.split(u'-');
+        const int to = ends.size() == 1 ? ends[0].toInt() : ends[1].isEmpty() ? last : ends[1].toInt();
+        for (int p = ends[0].toInt(); p <= to; ++p)
+            pages.push_back(p);
+    }
+    return pages;
 }
 
 } // namespace
@@ -57,7 +86,7 @@ private slots:
     {
         QFETCH(QString, content);
         QFETCH(QString, words);
-        PrintPages pages([&] { return OnePagePdf(content.toStdString()); });
+        PrintPages pages = OnePage([&] { return OnePagePdf(content.toStdString()); });
         QCOMPARE(pages.count(), 1);
         Writer out;
         QString refusal;
@@ -74,10 +103,10 @@ private slots:
     // A sound page is drawn, blue where it is painted and white elsewhere, also after a refused one.
     void soundPageIsDrawn()
     {
-        PrintPages bad([] { return OnePagePdf("zq"); });
+        PrintPages bad = OnePage([] { return OnePagePdf("zq"); });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, bad.render(1, 72, *std::make_unique<Writer>()));
         // A link without a proper rectangle, as LibreOffice writes for some footnote anchors, is no error.
-        PrintPages pages([] { return OnePagePdf("0 0 1 rg 0 0 36 72 re f", "/Annots [<< /Type /Annot /Subtype /Link /Rect [10 10] >>]"); });
+        PrintPages pages = OnePage([] { return OnePagePdf("0 0 1 rg 0 0 36 72 re f", "/Annots [<< /Type /Annot /Subtype /Link /Rect [10 10] >>]"); });
         Writer out;
         pages.render(1, 72, out);
         const std::string &frame = out.data();
@@ -90,8 +119,80 @@ private slots:
 
     void unreadablePdfIsRefused()
     {
-        PrintPages pages([] { return std::string("%PDF-1.4\nnot a PDF at all"); });
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pages.count());
+        PrintPages pages = OnePage([] { return std::string("%PDF-1.4\nnot a PDF at all"); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, pages.render(1, 72, *std::make_unique<Writer>()));
+    }
+
+    // Only the pages that will be drawn are printed, at most a run's worth at a time, in order;
+    // the count is the layout's and costs no print.
+    void onlyWantedPagesArePrintedInRuns_data()
+    {
+        QTest::addColumn<QString>("wanted"); // as the client says it; empty: every page
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("exports");
+        QTest::newRow("first page of a long document") << QStringLiteral("1") << 180 << QStringLiteral("1");
+        QTest::newRow("every page, in runs") << QString() << 70 << QStringLiteral("1-32;33-64;65-70");
+        QTest::newRow("scattered pages, one run") << QStringLiteral("3-5,40,90-") << 100 << QStringLiteral("3-5,40,90-100");
+        QTest::newRow("open end, in runs") << QStringLiteral("2,10-") << 50 << QStringLiteral("2,10-40;41-50");
+    }
+    void onlyWantedPagesArePrintedInRuns()
+    {
+        QFETCH(QString, wanted);
+        QFETCH(int, pages);
+        QFETCH(QString, exports);
+        QStringList asked;
+        PrintPages printed(
+            [&](const std::string &range) {
+                asked << QString::fromStdString(range);
+                return PagesPdf(static_cast<int>(PagesOf(QString::fromStdString(range), pages).size()), "0 0 1 rg 0 0 9 9 re f");
+            },
+            [&] { return pages; });
+        PrintPages::Spans spans;
+        for (const QString &part : wanted.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList ends = part.split(u'-');
+            spans.emplace_back(ends[0].toInt(), ends.size() == 1 ? ends[0].toInt() : ends[1].isEmpty() ? 0 : ends[1].toInt());
+        }
+        printed.want(spans);
+        QCOMPARE(printed.count(), pages);
+        QCOMPARE(asked, QStringList());
+        for (int page : PagesOf(wanted.isEmpty() ? QStringLiteral("1-") : wanted, pages)) {
+            Writer out;
+            printed.render(page, 10, out);
+        }
+        QCOMPARE(asked.join(u';'), exports);
+    }
+
+    // A layout that cannot tell its printed pages: the whole document is printed once, to count
+    // them, and every page is drawn from that print.
+    void uncountedLayoutIsPrintedWhole()
+    {
+        QStringList asked;
+        PrintPages printed(
+            [&](const std::string &range) {
+                asked << QString::fromStdString(range);
+                return PagesPdf(40, "0 0 1 rg 0 0 9 9 re f");
+            },
+            [] { return -1; });
+        QCOMPARE(printed.count(), 40);
+        for (int page = 1; page <= 40; ++page) {
+            Writer out;
+            printed.render(page, 10, out);
+        }
+        QCOMPARE(asked, QStringList{QString()});
+    }
+
+    // A print with other pages than the layout counted is refused, not drawn as the wrong page.
+    void printThatDisagreesWithTheLayoutIsRefused()
+    {
+        PrintPages printed([](const std::string &) { return PagesPdf(1, "0 0 1 rg 0 0 9 9 re f"); }, [] { return 5; });
+        QString refusal;
+        try {
+            Writer out;
+            printed.render(1, 10, out);
+        } catch (const std::runtime_error &e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(refusal.contains(QLatin1String("printed 1 page(s) for pages 1-5")), qPrintable(refusal));
     }
 };
 

@@ -9,6 +9,8 @@
 // FAKE_ENGINE_OPEN: how opening behaves for documents whose path holds a word, "word=how;...":
 //   hang, crash, slow:SECONDS (silent, then answers), beat:SECONDS (says it is working every
 //   0.2 s, then answers).
+// FAKE_ENGINE_REQUESTS: a file to which the pages it is told will be drawn ("want 1-3") and the
+//   pages it draws ("render 2") are added, a line each.
 // FAKE_ENGINE_GATE: a folder; the second and later workers started with it wait, before they say
 //   they are ready, until a file "open" appears there.
 #include "engine/protocol.h"
@@ -127,7 +129,15 @@ int main()
             WriteFrame(kResponseFd, FailedReply("The document is password-protected.", false).data());
             continue;
         }
-        if (op == Op::PageCount) {
+        if (const std::string log = Env("FAKE_ENGINE_REQUESTS"); !log.empty() && (op == Op::WantPages || op == Op::RenderPage)) {
+            Reader args(std::string_view(request).substr(1));
+            const std::string line = op == Op::WantPages ? "want " + args.text() : "render " + std::to_string(args.i32());
+            if (FILE *f = std::fopen(log.c_str(), "a")) {
+                std::fprintf(f, "%s\n", line.c_str());
+                std::fclose(f);
+            }
+        }
+                if (op == Op::PageCount) {
             out.i32(3);
         } else if (op == Op::Paragraphs) {
             out.i32(0);

@@ -33,6 +33,7 @@ public:
 
     QMap<QString, FakeDocument> documents; // by absolute path
     QStringList opened;
+    QStringList wanted; // the page ranges the run told the engines, in order
     QStringList expected;
     QStringList dropped;
     QList<int> drawnAt; // the resolution of every page drawn
@@ -58,6 +59,7 @@ public:
         return {};
     }
     int pageCount() override { return static_cast<int>(document().pages.size()); }
+    void wantPages(const std::string &pages) override { m_source.wanted << QString::fromStdString(pages); }
     QImage printPage(int page, int dpi) override
     {
         const QSizeF inches = document().pages.value(page - 1);
