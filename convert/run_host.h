@@ -2,6 +2,7 @@
 
 #include "common/prompt.h"
 #include "common/window_pointer.h"
+#include "convert/document_state.h"
 #include "convert/page_range.h"
 
 #include <QString>
@@ -43,6 +44,10 @@ public:
     virtual bool stopRequested() { return false; }
     // Told when a run starts converting and when it has ended, for the window's start button.
     virtual void runningChanged(bool running) { (void)running; }
+    // For the window's list: the run has read entries 1..count (an earlier run's states are
+    // over), and then each document's state by its place among them.
+    virtual void documentsTaken(int count) { (void)count; }
+    virtual void documentState(int place, const DocumentState &state) { (void)place, (void)state; }
 
     // Set by the batch run for its duration; null when a document is exported on its own.
     RunStems *runStems = nullptr;
@@ -56,7 +61,7 @@ public:
         m_stretchFrom = fromPercent;
         m_stretchTo = toPercent;
     }
-    void pagesDone(int done, int count) { setProgressValue(PagesPercent(m_stretchFrom, m_stretchTo, done, count)); }
+    virtual void pagesDone(int done, int count) { setProgressValue(PagesPercent(m_stretchFrom, m_stretchTo, done, count)); }
 
 private:
     double m_stretchFrom = 0;
