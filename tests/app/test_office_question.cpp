@@ -1,5 +1,6 @@
 // The question Start asks while the user's own LibreOffice is open: once per start of the
 // program, and never again once the user went on with "Do not ask again" ticked.
+#include "filelist/file_list_view.h"
 #include "form_fixture.h"
 #include "support/fake_running_office.h"
 

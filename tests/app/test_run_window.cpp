@@ -170,6 +170,8 @@ private slots:
                      FixtureDocument(QStringLiteral("report.odt")), FixtureDocument(QStringLiteral("table.rtf"))});
         FileListView *list = w.f.form->listView();
         QStringList during;
+        w.f.form->show(); // the caption is read as shown
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
         w.when(QStringLiteral("report.odt (Page 2 of 4)"), [&] {
             for (int position = 1; position <= list->count(); ++position)
                 during << w.state(position);

@@ -21,8 +21,8 @@ public:
         QString title;
         Icon icon = Icon::None;
         bool offeredToGoOn = false; // a failure report with the check box to go on unattended
-        QString checkText;          // a question's check box
-        QString folderOffered;      // a message's button to open this folder
+        QString checkText{};        // a question's check box
+        QString folderOffered{};    // a message's button to open this folder
     };
 
     void message(const QString &text, const QString &title, Icon icon = Icon::None) override
