@@ -12,7 +12,7 @@ struct DocumentState {
     int page = 0;         // Converting: the page in hand, 0 while the document is opened; Stopped: pages done
     int pageCount = 0;    // Converting and Stopped
     int pagesWritten = 0; // Written and Failed
-    QString reason;       // Failed: the failures reported for it, one a line
+    QString reason{};     // Failed: the failures reported for it, one a line
 
     static DocumentState converting(int page, int pageCount) { return {Kind::Converting, page, pageCount, 0, {}}; }
 };
