@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/caption_progress_bar.h"
+#include "app/document_states.h"
 #include "app/is_installed.h"
 #include "app/sample_files.h"
 #include "common/app_title.h"
@@ -64,6 +65,7 @@ Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m
     connectControls();
     addFollowLinksAction();
     m_batchRun = m_env.makeBatchRun ? m_env.makeBatchRun(*this) : std::make_unique<BatchRun>(*this);
+    m_batchRun->setSettings(m_env.settings);
     // The design's size when the fonts allow it, larger when they need more.
     resize(sizeHint().expandedTo(QSize(536, 446)));
 }
@@ -99,6 +101,10 @@ void Form1::runningChanged(bool running)
 {
     m_pushButton2->setText(running ? QStringLiteral("Stop") : kStartCaption);
 }
+
+void Form1::documentsTaken(int count) { m_list->markRunPlaces(count); }
+
+void Form1::documentState(int place, const DocumentState &state) { ShowDocumentState(*m_list, place, state); }
 
 void Form1::centreOnScreen()
 {

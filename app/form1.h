@@ -79,6 +79,8 @@ public:
     PointerCode pointer() const override { return m_pointer; }
     void setPointer(PointerCode code) override;
     void runningChanged(bool running) override;
+    void documentsTaken(int count) override;
+    void documentState(int place, const DocumentState &state) override;
 
     // Handlers, named after their control and event.
     void Option_Click();

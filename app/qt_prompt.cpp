@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace folivane {
 
@@ -42,6 +43,36 @@ bool QtPrompt::askYesNo(const QString &text, const QString &title)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+Prompt::CheckedAnswer QtPrompt::askYesNoWithCheck(const QString &text, const QString &title, const QString &checkText)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, WithNewlines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    auto *check = new QCheckBox(checkText);
+    check->setObjectName(QStringLiteral("DoNotAskAgain"));
+    box.setCheckBox(check); // the box owns it
+    const bool yes = box.exec() == QMessageBox::Yes;
+    return {yes, check->isChecked()};
+}
+
+bool QtPrompt::messageOfferingFolder(const QString &text, const QString &title, Icon icon, const QString &folder)
+{
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, WithNewlines(text),
+                    QMessageBox::Ok, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *open = nullptr;
+    if (!folder.isEmpty()) {
+        open = box.addButton(kOpenFolderText, QMessageBox::ActionRole);
+        open->setObjectName(QStringLiteral("OpenFolder"));
+        open->setToolTip(folder);
+    }
+    // Enter and Escape close the box: the folder opens only when its button is chosen.
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return open && box.clickedButton() == open;
 }
 
 std::optional<QString> QtPrompt::input(const QString &text, const QString &title, const QString &proposed)

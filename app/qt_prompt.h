@@ -17,6 +17,8 @@ public:
     void message(const QString &text, const QString &title, Icon icon = Icon::None) override;
     bool reportFailure(const FailureReport &report, bool offerToGoOn) override;
     bool askYesNo(const QString &text, const QString &title) override;
+    CheckedAnswer askYesNoWithCheck(const QString &text, const QString &title, const QString &checkText) override;
+    bool messageOfferingFolder(const QString &text, const QString &title, Icon icon, const QString &folder) override;
     std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override;
     QStringList openFiles(const OpenFilesRequest &request) override;
     QString browseForFolder(const QString &prompt, const QString &initialFolder) override;

@@ -36,6 +36,26 @@ public:
 
     // A box with Yes and No buttons; true for Yes.
     virtual bool askYesNo(const QString &text, const QString &title) = 0;
+    // The same box with a check box (`checkText`) under its text.
+    struct CheckedAnswer {
+        bool yes = false;
+        bool ticked = false;
+    };
+    virtual CheckedAnswer askYesNoWithCheck(const QString &text, const QString &title, const QString &checkText)
+    {
+        (void)checkText;
+        return {askYesNo(text, title), false};
+    }
+    static inline const QString kDoNotAskAgainText = QStringLiteral("Do not ask again");
+    // A box with OK that, when `folder` is not empty, also has a button to open that folder;
+    // true when the user chose that button. It opens nothing itself.
+    virtual bool messageOfferingFolder(const QString &text, const QString &title, Icon icon, const QString &folder)
+    {
+        (void)folder;
+        message(text, title, icon);
+        return false;
+    }
+    static inline const QString kOpenFolderText = QStringLiteral("Open Folder");
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) = 0;
 

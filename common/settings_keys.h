@@ -44,5 +44,8 @@ inline constexpr Setting<bool> kFollowLinks{"FollowLinks", [] { return false; }}
 inline constexpr Setting<int> kResolution{"Resolution", kDefaultDpi, kMinDpi, kMaxDpi};
 // The sample record: the sample documents' paths, joined by "|" and scrambled.
 inline constexpr Setting<QString> kSampleRecord{"Snapshot", [] { return QString(); }};
+// Whether Start asks before a run while the user's own LibreOffice is open; cleared when the
+// user goes on with "Do not ask again" ticked.
+inline constexpr Setting<bool> kAskWhenOfficeOpen{"AskWhenOfficeOpen", [] { return true; }};
 
 } // namespace folivane::settings

@@ -17,7 +17,11 @@ namespace folivane {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
-}
+// An entry's place in the current batch run, 1-based; absent for entries the run did not take.
+constexpr int kRunPlaceRole = Qt::UserRole + 1;
+// What an entry carries of the run besides its text.
+constexpr int kRunRoles[] = {kRunPlaceRole, Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+} // namespace
 
 FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
 {
@@ -98,6 +102,58 @@ void FileListView::removeEntry(int position)
 }
 
 void FileListView::clearEntries() { clear(); }
+
+void FileListView::markRunPlaces(int count)
+{
+    const int n = this->count();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem *item = topLevelItem(i);
+        for (const int role : kRunRoles)
+            item->setData(0, role, QVariant());
+        if (i < count)
+            item->setData(0, kRunPlaceRole, i + 1);
+    }
+}
+
+int FileListView::positionOfRunPlace(int place) const
+{
+    // Mostly still where it was.
+    if (place >= 1 && place <= count() && topLevelItem(place - 1)->data(0, kRunPlaceRole).toInt() == place)
+        return place;
+    const int n = count();
+    for (int i = 0; i < n; ++i)
+        if (topLevelItem(i)->data(0, kRunPlaceRole).toInt() == place)
+            return i + 1;
+    return 0;
+}
+
+void FileListView::setEntryState(int position, const QIcon &icon, const QString &text)
+{
+    if (position < 1 || position > count())
+        return;
+    QTreeWidgetItem *item = topLevelItem(position - 1);
+    item->setIcon(0, icon);
+    item->setToolTip(0, text);
+    item->setData(0, Qt::AccessibleDescriptionRole, text);
+}
+
+QString FileListView::entryState(int position) const
+{
+    if (position < 1 || position > count())
+        return {};
+    return topLevelItem(position - 1)->toolTip(0);
+}
+
+void FileListView::swapRunState(int a, int b)
+{
+    QTreeWidgetItem *first = topLevelItem(a - 1);
+    QTreeWidgetItem *second = topLevelItem(b - 1);
+    for (const int role : kRunRoles) {
+        const QVariant kept = first->data(0, role);
+        first->setData(0, role, second->data(0, role));
+        second->setData(0, role, kept);
+    }
+}
 
 int FileListView::selectedPosition() const
 {
@@ -269,6 +325,7 @@ void FileListView::dragStep(const QPoint &point)
     // A swap, not a shift: the entries in between keep their places.
     setEntryText(dragged, hoveredText);
     setEntryText(hovered, draggedText);
+    swapRunState(dragged, hovered);
     selectEntry(hovered);
     m_dragItem = QPersistentModelIndex(indexFromItem(topLevelItem(hovered - 1)));
     scrollAfterSwap(point, hovered);

@@ -4,6 +4,7 @@
 #include "common/window_pointer.h"
 
 #include <QCursor>
+#include <QIcon>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeWidget>
@@ -53,6 +54,16 @@ public:
     // scrolled out of view is brought into view instead.
     void removeSelected();
 
+    // A batch run's documents: entries 1..count are marked with their place in the run (their
+    // position now) and every entry's state is cleared. The mark and the state move with the
+    // entry's text when a drag swaps texts; entries added later have none.
+    void markRunPlaces(int count);
+    // The entry holding the run's document at `place`; 0 when it has been removed.
+    int positionOfRunPlace(int place) const;
+    // The document's state in the run: an icon before the path and a text as the entry's tooltip.
+    void setEntryState(int position, const QIcon &icon, const QString &text);
+    QString entryState(int position) const; // "" when none
+
     bool dragActive() const { return m_dragActive; }
     // The entry holding the path being moved; 0 when none or when it has been removed.
     int dragItemPosition() const;
@@ -73,6 +84,7 @@ private:
     void resetWindowPointer();
     void startDrag();
     void endDrag();
+    void swapRunState(int a, int b);
     void dragStep(const QPoint &point);
     void scrollAfterSwap(const QPoint &point, int hovered);
     bool acceptsDrop(const QMimeData *data) const;

@@ -45,22 +45,28 @@ QStringList ListEntries(RunHost &host)
     return entries;
 }
 
-// Files the outcome of one document: a document stopped in its middle loses the pages it wrote,
-// so that no set of pages looks complete when it is not.
-void Record(RunOutcome &outcome, const QString &path, const ExportResult &result, bool stopRequested)
+// Files the outcome of one document and gives its state for the list: a document stopped in its
+// middle loses the pages it wrote, so that no set of pages looks complete when it is not.
+DocumentState Record(RunOutcome &outcome, const QString &path, const ExportResult &result, bool stopRequested,
+                     const QStringList &failures)
 {
+    using Kind = DocumentState::Kind;
     if (stopRequested && result.pagesWritten < result.pageCount) {
         for (const QString &file : result.files)
             DeleteFileQuietly(file);
         outcome.stopped = RunOutcome::Stopped{path, result.pagesWritten, result.pageCount};
-    } else if (result.failuresReported > 0 || result.pagesWritten == 0) {
-        // No page and no word about it still counts as a failure: a run never ends in silence.
-        outcome.failed << path;
-    } else {
-        outcome.converted << path;
+        return {Kind::Stopped, result.pagesWritten, result.pageCount, 0, {}};
     }
+    outcome.notePages(result.files);
     if (const QString links = LinksLeftOutWarning(path, result.linksLeftOut); !links.isEmpty())
         outcome.warnings << links;
+    if (result.failuresReported > 0 || result.pagesWritten == 0) {
+        // No page and no word about it still counts as a failure: a run never ends in silence.
+        outcome.failed << path;
+        return {Kind::Failed, 0, result.pageCount, result.pagesWritten, failures.join(u'\n')};
+    }
+    outcome.converted << path;
+    return {Kind::Written, 0, result.pageCount, result.pagesWritten, {}};
 }
 
 } // namespace
@@ -71,7 +77,7 @@ bool BatchRun::WordOpenCancels()
     // ask again.
     if (m_goOnWithOfficeOpen || !IsWordRunning())
         return false;
-    m_goOnWithOfficeOpen = !folivane::WordOpenCancels(m_host.prompt());
+    m_goOnWithOfficeOpen = !folivane::WordOpenCancels(m_host.prompt(), m_settings);
     return !m_goOnWithOfficeOpen;
 }
 
@@ -100,6 +106,7 @@ void BatchRun::PushButton2_Click()
     proc.step(102, [&] {
         m_runInProgress = true;
         entries = ListEntries(m_host);
+        m_host.documentsTaken(static_cast<int>(entries.size()));
     });
     proc.step(104, [&] { ProcessPendingEvents(); });
 
@@ -123,6 +130,8 @@ void BatchRun::PushButton2_Click()
         session.enginePool = m_host.enginePool;
         const QScopedValueRollback<RunSession *> current(m_session, &session);
         m_host.runningChanged(true);
+        for (int place = 1; place <= entries.size(); ++place)
+            m_host.documentState(place, {});
         RunOutcome outcome;
         qsizetype bound = 0;
         QString currentPath;
@@ -153,19 +162,23 @@ void BatchRun::PushButton2_Click()
                 // While this document is converted, the next one is loaded by a second worker.
                 if (!session.stopRequested())
                     word::ExpectNextDocument(NextToOpen(session, stems, entries, i), m_host.enginePool);
-                session.beginDocument(currentPath);
+                const int place = static_cast<int>(i + 1);
+                session.beginDocument(currentPath, place);
+                m_host.documentState(place, DocumentState::converting(0, 0));
                 const ExportResult result = SaveDocAsPNG(session, currentPath);
-                Record(outcome, currentPath, result, session.stopRequested());
+                m_host.documentState(place, Record(outcome, currentPath, result, session.stopRequested(), session.documentFailures()));
                 session.beginDocument(QString());
             });
         }
         word::ExpectNextDocument(QString(), m_host.enginePool);
+        for (qsizetype place = bound - outcome.notStarted + 1; place <= bound; ++place)
+            m_host.documentState(static_cast<int>(place), {DocumentState::Kind::NotStarted});
         outcome.unshownFailures = session.unshownFailures();
         m_host.runningChanged(false);
         proc.step(138, [&] { m_host.setPointer(PointerCode::Default); });
         proc.step(140, [&] { m_host.runEnded(); });
         proc.step(150, [&] {
-            prompt.message(RunSummary(outcome), title, outcome.allConverted() ? Prompt::Icon::None : Prompt::Icon::Warning);
+            ShowRunEnding(prompt, outcome, title);
         });
     }();
 

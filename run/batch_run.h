@@ -7,6 +7,7 @@
 namespace folivane {
 
 class RunSession;
+class SettingsStore;
 
 // What the start button ("Start Saving As PNG") does: every list entry, in list order, becomes
 // PNG pages, with progress on the host. The end says "Done." when every document converted, and
@@ -30,6 +31,8 @@ public:
     // once chose to go on; true: do not run. The command line answers for itself (see cli/).
     virtual bool WordOpenCancels();
     virtual ~BatchRun() = default;
+    // Where "Do not ask again" in that question is kept; without it the question has no check box.
+    void setSettings(SettingsStore *settings) { m_settings = settings; }
 
 protected:
     RunHost &m_host;
@@ -38,6 +41,7 @@ private:
     bool m_runInProgress = false;
     RunSession *m_session = nullptr;
     bool m_goOnWithOfficeOpen = false;
+    SettingsStore *m_settings = nullptr;
 };
 
 } // namespace folivane

@@ -3,6 +3,8 @@
 // What a run tells its owner as it goes. The window and the command line each put it in their
 // own words; a failure is told through the owner's Prompt (reportFailure), which words it too.
 
+#include "run/document_state.h"
+
 #include <QString>
 
 namespace folivane {
@@ -21,6 +23,10 @@ public:
     }
     // The run has ended: the progress goes back to rest.
     virtual void runEnded() {}
+    // For the window's list: the run has read entries 1..count (an earlier run's states are
+    // over), and then each document's state by its place among them.
+    virtual void documentsTaken(int count) { (void)count; }
+    virtual void documentState(int place, const DocumentState &state) { (void)place, (void)state; }
 };
 
 } // namespace folivane

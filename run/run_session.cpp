@@ -8,6 +8,7 @@ bool RunSession::RunPrompt::reportFailure(const FailureReport &report, bool offe
 {
     (void)offerToGoOn;
     const QString name = FileNameOf(m_session.m_document);
+    failures << report.description.simplified();
     if (m_goOn) {
         QString description = report.description.simplified();
         unshown << (name.isEmpty() ? description : name + QStringLiteral(": ") + description);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace folivane {
 
 // One batch run as the page export sees it: the host's list, output choice and progress, with
@@ -18,7 +20,13 @@ public:
     QString entryText(int position) override { return m_host.entryText(position); }
     ConversionOptions conversionOptions() override { return m_options; }
     void documentStarted(const QString &path, int position, int count) override { m_host.documentStarted(path, position, count); }
-    void pageDone(const QString &path, int done, int count) override { m_host.pageDone(path, done, count); }
+    // The host hears the page in hand, and the state of the document at its place in the run.
+    void pageDone(const QString &path, int done, int count) override
+    {
+        m_host.pageDone(path, done, count);
+        if (m_place > 0)
+            m_host.documentState(m_place, DocumentState::converting(std::min(done + 1, count), count));
+    }
     void runEnded() override { m_host.runEnded(); }
     Prompt &prompt() override { return m_prompt; }
     void documentFinished(const QString &path, int pagesWritten, int failuresReported) override
@@ -28,9 +36,19 @@ public:
     PointerCode pointer() const override { return m_host.pointer(); }
     void setPointer(PointerCode code) override { m_host.setPointer(code); }
     bool stopRequested() override { return m_stop; }
+    void documentsTaken(int count) override { m_host.documentsTaken(count); }
+    void documentState(int place, const DocumentState &state) override { m_host.documentState(place, state); }
 
     void requestStop() { m_stop = true; }
-    void beginDocument(const QString &path) { m_document = path; }
+    // `place`: the document's position in the list the run took; 0 outside a run's list.
+    void beginDocument(const QString &path, int place = 0)
+    {
+        m_document = path;
+        m_place = place;
+        m_prompt.failures.clear();
+    }
+    // The descriptions of the failures reported for the current document, shown or not.
+    const QStringList &documentFailures() const { return m_prompt.failures; }
     const QString &currentDocument() const { return m_document; }
     // The failures not shown since the user chose not to stop, each "name: description".
     const QStringList &unshownFailures() const { return m_prompt.unshown; }
@@ -44,6 +62,14 @@ private:
             inner().message(text, title, icon);
         }
         bool askYesNo(const QString &text, const QString &title) override { return inner().askYesNo(text, title); }
+        CheckedAnswer askYesNoWithCheck(const QString &text, const QString &title, const QString &checkText) override
+        {
+            return inner().askYesNoWithCheck(text, title, checkText);
+        }
+        bool messageOfferingFolder(const QString &text, const QString &title, Icon icon, const QString &folder) override
+        {
+            return inner().messageOfferingFolder(text, title, icon, folder);
+        }
         std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override
         {
             return inner().input(text, title, proposed);
@@ -57,6 +83,7 @@ private:
         bool reportFailure(const FailureReport &report, bool offerToGoOn) override;
 
         QStringList unshown;
+        QStringList failures;
 
     private:
         Prompt &inner() { return m_session.m_host.prompt(); }
@@ -69,6 +96,7 @@ private:
     const ConversionOptions m_options;
     bool m_stop = false;
     QString m_document;
+    int m_place = 0;
 };
 
 } // namespace folivane

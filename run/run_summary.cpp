@@ -1,6 +1,9 @@
 #include "run/run_summary.h"
 
 #include "common/paths.h"
+#include "common/prompt.h"
+
+#include <QUrl>
 
 namespace folivane {
 
@@ -25,6 +28,30 @@ QString Listed(const QString &heading, const QStringList &lines)
 }
 
 } // namespace
+
+void RunOutcome::notePages(const QStringList &files)
+{
+    // Whether there is one folder or several is all that is asked.
+    for (const QString &file : files) {
+        if (pageFolders.size() > 1)
+            return;
+        const QString folder = FolderOf(file);
+        if (!pageFolders.contains(folder))
+            pageFolders << folder;
+    }
+}
+
+void ShowRunEnding(Prompt &prompt, const RunOutcome &outcome, const QString &title)
+{
+    const QString folder = outcome.pagesFolder();
+    const Prompt::Icon icon = outcome.allConverted() ? Prompt::Icon::None : Prompt::Icon::Warning;
+    if (!prompt.messageOfferingFolder(RunSummary(outcome), title, icon, folder))
+        return;
+    if (!prompt.openExternally(QUrl::fromLocalFile(folder)))
+        prompt.message(QStringLiteral("The folder could not be opened: no file manager is available to show it.")
+                           + QStringLiteral("\r\n\r\n") + QStringLiteral("The page images are in ") + folder,
+                       title);
+}
 
 QString RunSummary(const RunOutcome &outcome)
 {

@@ -22,6 +22,13 @@ struct RunOutcome {
     int notStarted = 0;         // documents after a stop
     QStringList unshownFailures; // collected after the user chose not to stop, "name: description"
     QStringList warnings;       // what converted documents said that is not a failure (linked pictures not loaded)
+    QStringList pageFolders;    // folders holding the page images the run kept; two at most
+
+    // Notes the folders of page images the run keeps.
+    void notePages(const QStringList &files);
+    // The one folder that holds every page image the run kept; empty when there are none, or
+    // when they lie in several folders (beside documents of different folders).
+    QString pagesFolder() const { return pageFolders.size() == 1 ? pageFolders.front() : QString(); }
 
     bool allConverted() const { return failed.isEmpty() && !stopped && notStarted == 0; }
 };
@@ -30,5 +37,10 @@ struct RunOutcome {
 // which), what a stop left undone, and the failures that were not shown during the run. Then
 // the documents' warnings.
 QString RunSummary(const RunOutcome &outcome);
+
+class Prompt;
+// The box that ends a run: RunSummary, with a button to open pagesFolder() when there is one.
+// The folder is opened only when the user chooses that button; a desktop that cannot is said so.
+void ShowRunEnding(Prompt &prompt, const RunOutcome &outcome, const QString &title);
 
 } // namespace folivane

@@ -122,6 +122,78 @@ private slots:
         QCOMPARE(prompt.askYesNo(QStringLiteral("Open the folder?"), QStringLiteral("Folivane")), press == QMessageBox::Yes);
     }
 
+    // The running-office question carries "Do not ask again"; the answer and the tick come back.
+    void questionWithCheckBox_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("yes, ticked") << true << true;
+        QTest::newRow("yes") << true << false;
+        QTest::newRow("no, ticked") << false << true;
+    }
+    void questionWithCheckBox()
+    {
+        QFETCH(bool, yes);
+        QFETCH(bool, tick);
+        QtPrompt prompt;
+        WhenDialogOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Go on?\n\nReally?"));
+            QCOMPARE(box->buttons().size(), 2);
+            QVERIFY(box->checkBox());
+            QCOMPARE(box->checkBox()->objectName(), QStringLiteral("DoNotAskAgain"));
+            QCOMPARE(box->checkBox()->text(), QStringLiteral("Do not ask again"));
+            QVERIFY(!box->checkBox()->isChecked());
+            box->checkBox()->setChecked(tick);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        const Prompt::CheckedAnswer answer =
+            prompt.askYesNoWithCheck(QStringLiteral("Go on?\r\n\r\nReally?"), QStringLiteral("Folivane"), Prompt::kDoNotAskAgainText);
+        QCOMPARE(answer.yes, yes);
+        QCOMPARE(answer.ticked, tick);
+    }
+
+    // The end of a run: OK, and a button that opens the folder when there is one; Enter and
+    // Escape only close the box.
+    void messageOfferingFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("press"); // "open", "ok", "enter", "escape"
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("open") << QStringLiteral("/out/") << QStringLiteral("open") << true;
+        QTest::newRow("OK") << QStringLiteral("/out/") << QStringLiteral("ok") << false;
+        QTest::newRow("Enter") << QStringLiteral("/out/") << QStringLiteral("enter") << false;
+        QTest::newRow("Escape") << QStringLiteral("/out/") << QStringLiteral("escape") << false;
+        QTest::newRow("no folder") << QString() << QStringLiteral("ok") << false;
+    }
+    void messageOfferingFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, press);
+        QFETCH(bool, opens);
+        QtPrompt prompt;
+        WhenDialogOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Done."));
+            auto *open = box->findChild<QAbstractButton *>(QStringLiteral("OpenFolder"));
+            QCOMPARE(open != nullptr, !folder.isEmpty());
+            QCOMPARE(box->buttons().size(), folder.isEmpty() ? 1 : 2);
+            if (open) {
+                QCOMPARE(open->text(), QStringLiteral("Open Folder"));
+                QCOMPARE(open->toolTip(), folder);
+            }
+            if (press == u"open")
+                open->click();
+            else if (press == u"ok")
+                box->button(QMessageBox::Ok)->click();
+            else
+                QTest::keyClick(box, press == u"enter" ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QCOMPARE(prompt.messageOfferingFolder(QStringLiteral("Done."), QStringLiteral("Folivane"), Prompt::Icon::None, folder), opens);
+    }
+
     void input()
     {
         QtPrompt prompt;

@@ -1,5 +1,6 @@
 // The window during and at the end of a run: what it says when documents fail, going on without
-// stopping at each failure, stopping a run, and closing the window while one goes.
+// stopping at each failure, stopping a run, closing the window while one goes, each document's
+// state in the list, and the offer to open the folder of the page images.
 #include "app/is_installed.h"
 #include "support/run_without_guard.h"
 #include "filelist/file_list_view.h"
@@ -41,6 +42,7 @@ struct RunWindow {
     QString caption() { return f.child<QProgressBar>("ProgressBar1")->text(); }
     QStringList pages() { return QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); }
     QString ending() { return f.prompt.asked.isEmpty() ? QString() : f.prompt.asked.last().text; }
+    QString state(int position) { return f.form->listView()->entryState(position); }
 
     // Runs `act` once, as soon as the caption shows `caption` during the run.
     void when(const QString &captionPart, const std::function<void()> &act)
@@ -153,6 +155,83 @@ private slots:
                  qPrintable(ending));
         QVERIFY2(ending.contains(QStringLiteral("many-pages.odt was stopped after page ")), qPrintable(ending));
         QVERIFY(w.f.prompt.errorReports().isEmpty());
+        QVERIFY2(w.state(2).startsWith(QStringLiteral("Stopped after page ")), qPrintable(w.state(2)));
+        QCOMPARE(w.state(3), QStringLiteral("Not started"));
+        // The end offers the folder of the page that was kept, and opens nothing unasked.
+        QCOMPARE(w.f.prompt.asked.last().folderOffered, w.out.path() + u'/');
+        QVERIFY(w.f.prompt.opened.isEmpty());
+    }
+
+    // Each document's state in this run, as its icon and tooltip: an entry dragged elsewhere
+    // keeps its own, one added during the run has none, and the next run starts them over.
+    void listShowsEachDocumentsState()
+    {
+        RunWindow w({FixtureDocument(QStringLiteral("letter.docx")), BadInput(QStringLiteral("zero-bytes.docx")),
+                     FixtureDocument(QStringLiteral("report.odt")), FixtureDocument(QStringLiteral("table.rtf"))});
+        FileListView *list = w.f.form->listView();
+        QStringList during;
+        w.f.form->show(); // the caption is read as shown
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
+        w.when(QStringLiteral("report.odt (Page 2 of 4)"), [&] {
+            for (int position = 1; position <= list->count(); ++position)
+                during << w.state(position);
+            list->addEntry(FixtureDocument(QStringLiteral("picture.docx")));
+        });
+        w.start()->click();
+        QCOMPARE(during.size(), 4);
+        QCOMPARE(during[0], QStringLiteral("1 page written"));
+        // The failure's own words, as its report gave them.
+        QVERIFY2(during[1].startsWith(QStringLiteral("Failed: ")), qPrintable(during[1]));
+        const QString reason = during[1].mid(8).section(u'\n', 0, 0);
+        QVERIFY(!reason.isEmpty());
+        QVERIFY2(w.f.prompt.errorReports().first().simplified().contains(reason), qPrintable(reason));
+        QCOMPARE(during[2], QStringLiteral("Converting page 3 of 4"));
+        QCOMPARE(during[3], QStringLiteral("Waiting"));
+        QCOMPARE(w.state(3), QStringLiteral("4 pages written"));
+        QCOMPARE(w.state(4), QStringLiteral("1 page written"));
+        QCOMPARE(w.state(5), QString());
+        QVERIFY(!list->topLevelItem(0)->icon(0).isNull());
+
+        QStringList atNextStart;
+        w.when(QStringLiteral("Processing: letter.docx"), [&] {
+            for (int position = 1; position <= list->count(); ++position)
+                atNextStart << w.state(position);
+            w.start()->click(); // Stop
+        });
+        w.start()->click();
+        QCOMPARE(atNextStart.mid(1), QStringList(4, QStringLiteral("Waiting")));
+        QCOMPARE(w.state(5), QStringLiteral("Not started"));
+    }
+
+    // The end of a run offers to open the folder the page images went to; the desktop opens
+    // it only when the user asks, and a desktop that cannot is said so.
+    void endOffersTheFolderOfThePages_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("desktopCanOpen");
+        QTest::newRow("closed with OK") << false << true;
+        QTest::newRow("opened") << true << true;
+        QTest::newRow("no file manager") << true << false;
+    }
+    void endOffersTheFolderOfThePages()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, desktopCanOpen);
+        RunWindow w({FixtureDocument(QStringLiteral("letter.docx"))});
+        w.f.prompt.openFolderAnswers = {open};
+        w.f.prompt.desktopCanOpen = desktopCanOpen;
+        w.start()->click();
+        const QString folder = w.out.path() + u'/';
+        QList<testing::ScriptedPrompt::Asked> endings;
+        for (const auto &box : w.f.prompt.asked)
+            if (box.kind == QLatin1String("message"))
+                endings << box;
+        QCOMPARE(endings.first().text, QStringLiteral("Done."));
+        QCOMPARE(endings.first().folderOffered, folder);
+        QCOMPARE(w.f.prompt.opened, open ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
+        QCOMPARE(endings.size(), open && !desktopCanOpen ? 2 : 1);
+        if (endings.size() == 2)
+            QVERIFY2(endings[1].text.contains(folder), qPrintable(endings[1].text));
     }
 
     // Closing the window during a run asks first and names the unfinished document.

@@ -2,41 +2,20 @@
 #include "run/batch_run.h"
 #include "word/word_guard.h"
 #include "support/fake_run_host.h"
+#include "support/fake_running_office.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace folivane;
 using folivane::testing::FakeRunHost;
+using folivane::testing::FakeRunningOffice;
 
 namespace {
 
 const QString kQuestion = QStringLiteral(
     "Word may be open. It is recommended that you close Word first. Close LibreOffice (the process soffice.bin) if "
     "necessary.\r\n\r\nWould you like to proceed anyway?");
-
-// A process of this user named like the word processor's main binary, for the lookup to find.
-class FakeRunningOffice {
-public:
-    FakeRunningOffice()
-    {
-        const QString exe = m_dir.filePath(QStringLiteral("soffice.bin"));
-        QFile::copy(QStringLiteral("/bin/sleep"), exe);
-        m_process.start(exe, {QStringLiteral("60")});
-        m_process.waitForStarted();
-    }
-    ~FakeRunningOffice()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 } // namespace
 

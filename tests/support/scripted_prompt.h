@@ -21,6 +21,8 @@ public:
         QString title;
         Icon icon = Icon::None;
         bool offeredToGoOn = false; // a failure report with the check box to go on unattended
+        QString checkText{};        // a question's check box
+        QString folderOffered{};    // a message's button to open this folder
     };
 
     void message(const QString &text, const QString &title, Icon icon = Icon::None) override
@@ -44,6 +46,27 @@ public:
         const bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return answer;
+    }
+    CheckedAnswer askYesNoWithCheck(const QString &text, const QString &title, const QString &checkText) override
+    {
+        const bool yes = askYesNo(text, title);
+        asked.last().checkText = checkText;
+        bool ticked = false;
+        if (!checkAnswers.empty()) {
+            ticked = checkAnswers.front();
+            checkAnswers.pop_front();
+        }
+        return {yes, ticked};
+    }
+    bool messageOfferingFolder(const QString &text, const QString &title, Icon icon, const QString &folder) override
+    {
+        message(text, title, icon);
+        asked.last().folderOffered = folder;
+        if (folder.isEmpty() || openFolderAnswers.empty())
+            return false;
+        const bool open = openFolderAnswers.front();
+        openFolderAnswers.pop_front();
+        return open;
     }
     std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override
     {
@@ -104,6 +127,8 @@ public:
     QList<Asked> asked;
     std::deque<bool> yesNoAnswers;
     std::deque<bool> goOnAnswers; // the check box of failure reports that offer it
+    std::deque<bool> checkAnswers; // the check box of questions that have one
+    std::deque<bool> openFolderAnswers; // the button of messages that offer a folder
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<QStringList> openFilesAnswers;
     std::deque<QString> folderAnswers;
