@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/path_digest.h"
+#include "common/path_digest.h"
 
 #include <QString>
 

@@ -303,7 +303,7 @@ const RenderChoice &DocumentEngine::renderChoice()
 void DocumentEngine::render(int page, int dpi, Writer &out)
 {
     requireOpen();
-    if (!DpiAccepted(dpi))
+    if (!DrawDpiAccepted(dpi))
         Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
     if (m_choice.print)
         m_printed->render(page, dpi, out);

@@ -1,5 +1,7 @@
 #include "engine_client/pixel_box.h"
 
+#include "common/resolution.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,10 +9,6 @@
 namespace folivane {
 
 namespace {
-
-// What the engine draws at.
-constexpr int kLeastDpi = 10;
-constexpr int kMostDpi = 1200;
 
 // How much the page must grow (over 1) or shrink to fit the box.
 double Scale(QSizeF page, const PixelBox &box)
@@ -26,7 +24,7 @@ double Scale(QSizeF page, const PixelBox &box)
 // The lowest whole resolution the engine draws at that gives the page at least the box's size.
 int DpiFor(QSizeF inches, const PixelBox &box)
 {
-    return std::clamp(static_cast<int>(std::ceil(Scale(inches, box) - 1e-6)), kLeastDpi, kMostDpi);
+    return std::clamp(static_cast<int>(std::ceil(Scale(inches, box) - 1e-6)), kLeastDrawDpi, kMostDrawDpi);
 }
 
 } // namespace

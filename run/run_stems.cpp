@@ -2,12 +2,9 @@
 
 #include "common/paths.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
-#include <cstring>
 
 namespace folivane {
 
@@ -18,14 +15,7 @@ QString Key(const QString &path) { return QDir::cleanPath(AbsolutePath(path)); }
 
 } // namespace
 
-RunStems::Digest RunStems::Of(const QString &stem)
-{
-    const QByteArray md5 = QCryptographicHash::hash(QFile::encodeName(Key(stem)), QCryptographicHash::Md5);
-    Digest d;
-    std::memcpy(&d.high, md5.constData(), 8);
-    std::memcpy(&d.low, md5.constData() + 8, 8);
-    return d;
-}
+PathDigest RunStems::Of(const QString &stem) { return PathDigest::Of(Key(stem)); }
 
 RunStems::Verdict RunStems::ask(const QString &stem, const QString &document, QString *earlier) const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/path_digest.h"
+
 #include <QString>
 
-#include <cstddef>
-#include <cstdint>
 #include <unordered_map>
 
 namespace folivane {
@@ -33,21 +33,13 @@ public:
     void recordWritten(const QString &stem, const QString &document);
 
 private:
-    struct Digest {
-        std::uint64_t high = 0;
-        std::uint64_t low = 0;
-        bool operator==(const Digest &) const = default;
-    };
-    struct DigestHash {
-        std::size_t operator()(const Digest &d) const { return static_cast<std::size_t>(d.low ^ (d.high * 31)); }
-    };
     struct Claim {
         QString document;
         int converting = 0;
         bool wrote = false;
     };
-    static Digest Of(const QString &stem);
-    std::unordered_map<Digest, Claim, DigestHash> m_claims;
+    static PathDigest Of(const QString &stem);
+    std::unordered_map<PathDigest, Claim, PathDigest::Hash> m_claims;
 };
 
 } // namespace folivane

@@ -1,4 +1,4 @@
-#include "cli/path_digest.h"
+#include "common/path_digest.h"
 
 #include <QCryptographicHash>
 #include <QFile>
