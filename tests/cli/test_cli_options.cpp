@@ -32,6 +32,16 @@ class TestCliOptions : public QObject {
     QTemporaryDir m_dir;
     QString m_document;
 
+    // The command line with --out, the given flags and the test's document.
+    std::optional<folivane::CliOptions> parse(const QStringList &flags, ScriptedPrompt &prompt, int &status) const
+    {
+        QList<QByteArray> arguments{"folivane-cli", "--out", "/tmp/out"};
+        for (const QString &flag : flags)
+            arguments << flag.toUtf8();
+        arguments << QFile::encodeName(m_document);
+        return folivane::ParseCommandLine(arguments, prompt, status);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -58,13 +68,9 @@ private slots:
     {
         QFETCH(QStringList, flags);
         QFETCH(ConversionOptions, expected);
-        QList<QByteArray> arguments{"folivane-cli", "--out", "/tmp/out"};
-        for (const QString &flag : flags)
-            arguments << flag.toUtf8();
-        arguments << QFile::encodeName(m_document);
         ScriptedPrompt prompt;
         int status = -1;
-        const auto options = folivane::ParseCommandLine(arguments, prompt, status);
+        const auto options = parse(flags, prompt, status);
         QVERIFY(options);
         QVERIFY(options->conversion == expected);
     }
@@ -89,13 +95,9 @@ private slots:
     void badBoxesAreRefused()
     {
         QFETCH(QStringList, flags);
-        QList<QByteArray> arguments{"folivane-cli", "--out", "/tmp/out"};
-        for (const QString &flag : flags)
-            arguments << flag.toUtf8();
-        arguments << QFile::encodeName(m_document);
         ScriptedPrompt prompt;
         int status = -1;
-        QVERIFY(!folivane::ParseCommandLine(arguments, prompt, status));
+        QVERIFY(!parse(flags, prompt, status));
         QCOMPARE(status, 2);
     }
 };

@@ -52,6 +52,17 @@ inline QList<QImage> CutAllPages(word::Application &app, const QString &path, in
     return QList<QImage>(pictures.begin(), pictures.end());
 }
 
+// The same, by an application of its own that draws at `dpi`.
+inline QList<QImage> CutAllPagesAt(int dpi, const QString &path, int *pageCount = nullptr)
+{
+    ConversionOptions options;
+    options.dpi = dpi;
+    auto app = word::CreateApplication({}, options);
+    const QList<QImage> pictures = CutAllPages(*app, path, pageCount);
+    app->quit();
+    return pictures;
+}
+
 // The document taken apart page by page: the printed page count, a picture of every page, and the
 // file on disk untouched.
 inline void CheckEveryPageCut(const QString &path, int printedPages)

@@ -19,6 +19,7 @@
 using namespace folivane;
 using namespace folivane::word;
 using folivane::testing::CutAllPages;
+using folivane::testing::CutAllPagesAt;
 using folivane::testing::RunWithin;
 
 namespace {
@@ -110,15 +111,7 @@ class TestPrintPictures : public QObject {
     QString m_document;
     QString m_referencePdf;
 
-    QList<QImage> ours(const QString &document, int dpi)
-    {
-        ConversionOptions options;
-        options.dpi = dpi;
-        auto app = CreateApplication({}, options);
-        const QList<QImage> pages = CutAllPages(*app, document);
-        app->quit();
-        return pages;
-    }
+    QList<QImage> ours(const QString &document, int dpi) { return CutAllPagesAt(dpi, document); }
 
 private slots:
     void initTestCase()

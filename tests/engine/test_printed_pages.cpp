@@ -23,6 +23,7 @@ using namespace folivane::word;
 using folivane::engine::RenderMode;
 using folivane::testing::ComparePages;
 using folivane::testing::CutAllPages;
+using folivane::testing::CutAllPagesAt;
 using folivane::testing::RunWithin;
 using folivane::testing::PageDifference;
 
@@ -130,12 +131,7 @@ class TestPrintedPages : public QObject {
     QList<QImage> ours(RenderMode mode, int dpi, const QString &document, int *pageCount = nullptr)
     {
         UseRenderMode(mode);
-        ConversionOptions options;
-        options.dpi = dpi;
-        auto app = CreateApplication({}, options);
-        const QList<QImage> pictures = CutAllPages(*app, document, pageCount);
-        app->quit();
-        return pictures;
+        return CutAllPagesAt(dpi, document, pageCount);
     }
 
 private slots:

@@ -27,6 +27,7 @@ using namespace folivane;
 using namespace folivane::word;
 using folivane::testing::BadInput;
 using folivane::testing::CutAllPages;
+using folivane::testing::CutAllPagesAt;
 using folivane::testing::FailureOf;
 using folivane::testing::FixtureDocument;
 using folivane::testing::LooksAlike;
@@ -256,11 +257,7 @@ private slots:
 
     void otherResolutions()
     {
-        ConversionOptions options;
-        options.dpi = 150;
-        auto app = CreateApplication({}, options);
-        const QList<QImage> pictures = CutAllPages(*app, kFixture);
-        app->quit();
+        const QList<QImage> pictures = CutAllPagesAt(150, kFixture);
         QCOMPARE(pictures.front().size(), QSize(1275, 1650));
     }
 
