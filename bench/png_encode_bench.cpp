@@ -149,7 +149,8 @@ int main(int argc, char **argv)
     double worstGrowth = 0;
     Encoded before, after;
     for (const QString &name : names) {
-        const QImage page = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB888);
+        QImage page = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB888);
+        page.setColorSpace(QColorSpace()); // only the pixels are compared
         if (page.isNull()) {
             std::fprintf(stderr, "Cannot read %s as a picture\n", qPrintable(dir.filePath(name)));
             return 1;
@@ -167,7 +168,7 @@ int main(int argc, char **argv)
             return 1;
         }
         QImage decoded = QImage::fromData(after.bytes, "PNG").convertToFormat(QImage::Format_RGB888);
-        decoded.setColorSpace(QColorSpace()); // the file states sRGB; the page states none
+        decoded.setColorSpace(QColorSpace());
         if (decoded != page) {
             std::fprintf(stderr, "%s: the new file decodes to different pixels\n", qPrintable(name));
             ++differing;
