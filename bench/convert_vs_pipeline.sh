@@ -7,7 +7,9 @@
 # as the kernel accounts it), pages, CPU per page and peak memory; the ratios ours / theirs; the
 # CPU split by stage (FOLIVANE_STAGE_TIMES on our side, each route's steps on the other); and
 # checks that every side produced the same number of pages and that --jobs 2 wrote the same
-# files as --jobs 1 (saying which differ in bytes). Exits with 1 when a check fails.
+# files as --jobs 1 (saying which differ in bytes). Exits with 1 when a check fails. Then
+# $FOLIVANE_BENCH_PAIRS (3) more pairs, --jobs 2 and the whole MuPDF route (its PDFs made again)
+# in turn, and each pair's ratios with their median: one run of either side can be lucky.
 #
 # Memory: "tree" is the resident set size (RSS) summed over the command and all its descendants,
 # "workers" over the folivane-engine processes (LibreOffice runs inside them), sampled every
@@ -96,7 +98,12 @@ draw_all() { # DRAWER OUT_DIR
   mkdir -p "$2"
   find "$work/pdf" -name '*.pdf' -print0 | SHELL=/bin/bash parallel --will-cite -0 --jobs 2 "$1" {} "$2"
 }
-export -f ours to_pdf draw_all draw_pdftoppm draw_mutool office_convert office_run; export work build
+# The MuPDF route as a whole, for the pairs: PDFs made afresh, then drawn.
+mupdf_route() { # OUT_DIR DOCUMENT...
+  rm -rf "$work/pdf" "$1"
+  to_pdf "${@:2}" && draw_all draw_mutool "$1"
+}
+export -f ours to_pdf draw_all draw_pdftoppm draw_mutool mupdf_route office_convert office_run; export work build
 
 # Warm every side's profiles (two workers' for ours) so that no side pays a first start.
 timeout 600 "$build/bin/folivane-cli" --jobs 2 --out "$work/warm" "${paths[@]:0:2}" >/dev/null 2>&1 || true
@@ -172,6 +179,23 @@ else
   if [ ${#differing[@]} -gt 0 ]; then
     echo "  differing bytes (LibreOffice's run-to-run variation; two --jobs 1 runs differ alike): ${differing[*]}"
   fi
+fi
+pairs="${FOLIVANE_BENCH_PAIRS:-3}"
+if [ "$pairs" -gt 0 ]; then
+  median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+  : >"$work/pairs"
+  for i in $(seq "$pairs"); do
+    rm -rf "$work/pair-ours"
+    measure pair-ours ours 2 "$work/pair-ours" "${paths[@]}"
+    measure pair-route mupdf_route "$work/pair-route" "${paths[@]}"
+    read -r ow oc _ <"$work/pair-ours.measure"
+    read -r rw rc _ <"$work/pair-route.measure"
+    printf 'pair %d: --jobs 2 %6.2f s (CPU %6.2f s), MuPDF route %6.2f s (CPU %6.2f s): wall %s, CPU %s\n' "$i" "$ow" "$oc" "$rw" "$rc" \
+      "$(ratio "$ow" "$rw")" "$(ratio "$oc" "$rc")"
+    echo "$(ratio "$ow" "$rw") $(ratio "$oc" "$rc")" >>"$work/pairs"
+  done
+  printf 'median of %d pairs, ours (--jobs 2) / MuPDF route: wall %s, CPU %s\n' "$pairs" \
+    "$(cut -d' ' -f1 "$work/pairs" | median)" "$(cut -d' ' -f2 "$work/pairs" | median)"
 fi
 if [ -n "${FOLIVANE_BENCH_KEEP:-}" ]; then
   mkdir -p "$FOLIVANE_BENCH_KEEP" && cp -r "$work/jobs1" "$work/jobs2" "$FOLIVANE_BENCH_KEEP/"

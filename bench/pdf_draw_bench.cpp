@@ -46,8 +46,10 @@ struct Picture {
     std::vector<unsigned char> rgb;
 };
 
-// The engine's own drawing: PrintPages over a PDF that is already printed.
-std::vector<Picture> DrawWithSplash(const std::string &pdf, int dpi)
+// The engine's own drawing: PrintPages over a PDF that is already printed. Pictures are kept
+// only when asked: holding them would make every page's memory new to the process, a cost
+// neither the engine nor a drawing tool pays.
+std::vector<Picture> DrawWithSplash(const std::string &pdf, int dpi, bool keep)
 {
     folivane::engine::PrintPages pages([&](const std::string &) { return pdf; }, [] { return -1; });
     std::vector<Picture> drawn;
@@ -55,6 +57,8 @@ std::vector<Picture> DrawWithSplash(const std::string &pdf, int dpi)
     for (int p = 1; p <= count; ++p) {
         folivane::engine::Writer out;
         pages.render(p, dpi, out);
+        if (!keep)
+            continue;
         folivane::engine::Reader in(out.data());
         Picture picture;
         picture.width = in.i32();
@@ -68,7 +72,7 @@ std::vector<Picture> DrawWithSplash(const std::string &pdf, int dpi)
 
 // MuPDF: one context (and glyph cache) for the whole PDF, each page drawn onto white RGB of the
 // engine's size for it (the crop box, rotated, rounded up).
-std::vector<Picture> DrawWithMuPdf(fz_context *ctx, const std::string &pdf, int dpi)
+std::vector<Picture> DrawWithMuPdf(fz_context *ctx, const std::string &pdf, int dpi, bool keep)
 {
     std::vector<Picture> drawn;
     fz_buffer *buffer = fz_new_buffer_from_shared_data(ctx, reinterpret_cast<const unsigned char *>(pdf.data()), pdf.size());
@@ -87,6 +91,11 @@ std::vector<Picture> DrawWithMuPdf(fz_context *ctx, const std::string &pdf, int 
         fz_run_page(ctx, page, device, ctm, nullptr);
         fz_close_device(ctx, device);
         fz_drop_device(ctx, device);
+        if (!keep) {
+            fz_drop_pixmap(ctx, pixmap);
+            fz_drop_page(ctx, page);
+            continue;
+        }
         Picture picture;
         picture.width = size.width;
         picture.height = size.height;
@@ -106,10 +115,10 @@ std::vector<Picture> DrawWithMuPdf(fz_context *ctx, const std::string &pdf, int 
 }
 
 // MuPDF reports its errors by longjmp: kept out of the caller's frame.
-std::vector<Picture> TryMuPdf(fz_context *ctx, const std::string &pdf, int dpi, const char *name)
+std::vector<Picture> TryMuPdf(fz_context *ctx, const std::string &pdf, int dpi, bool keep, const char *name)
 {
     std::vector<Picture> drawn;
-    fz_try(ctx) { drawn = DrawWithMuPdf(ctx, pdf, dpi); }
+    fz_try(ctx) { drawn = DrawWithMuPdf(ctx, pdf, dpi, keep); }
     fz_catch(ctx) { std::fprintf(stderr, "MuPDF failed on %s: %s\n", name, fz_caught_message(ctx)); }
     return drawn;
 }
@@ -135,11 +144,14 @@ int main(int argc, char **argv)
     double farShare = 0, meanDiff = 0;
     for (std::size_t i = 0; i < pdfs.size(); ++i) {
         double t = Cpu();
-        const std::vector<Picture> a = DrawWithSplash(pdfs[i], dpi);
+        DrawWithSplash(pdfs[i], dpi, false);
         splash += Cpu() - t;
         t = Cpu();
-        const std::vector<Picture> b = TryMuPdf(ctx, pdfs[i], dpi, argv[i + 2]);
+        TryMuPdf(ctx, pdfs[i], dpi, false, argv[i + 2]);
         mupdf += Cpu() - t;
+        // Drawn again, untimed, to compare the pixels.
+        const std::vector<Picture> a = DrawWithSplash(pdfs[i], dpi, true);
+        const std::vector<Picture> b = TryMuPdf(ctx, pdfs[i], dpi, true, argv[i + 2]);
         for (std::size_t p = 0; p < a.size() && p < b.size(); ++p, ++pages) {
             if (a[p].width != b[p].width || a[p].height != b[p].height) {
                 ++sizeDiffers;
