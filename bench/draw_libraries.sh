@@ -43,7 +43,8 @@ office_convert "$work/profile" pdf "$work/pdf" "${paths[@]}"
 # after each document so the folder stays small.
 splash() { timeout 600 pdftoppm -r "$dpi" "$1" "$2/p"; }
 cairo() { timeout 600 pdftocairo -r "$dpi" -tiff -tiffcompression none "$1" "$2/p"; }
-mupdf() { timeout 600 mutool draw -q -r "$dpi" -o "$2/p-%d.pnm" "$1"; }
+# (This Debian build of mutool says on every start that it has no colour management.)
+mupdf() { timeout 600 mutool draw -q -r "$dpi" -o "$2/p-%d.pnm" "$1" 2> >(grep -v "ICC support is not available" >&2); }
 
 declare -A cpu pages
 for library in splash cairo mupdf; do
