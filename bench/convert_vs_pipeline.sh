@@ -151,9 +151,9 @@ printf 'ratio ours (--jobs 2) / theirs, wall: %s against mutool, %s against pdft
   "$(ratio "${wall[jobs2]}" "${wall[mutool]}")" "$(ratio "${wall[jobs2]}" "${wall[pdftoppm]}")" \
   "$(ratio "${cpu[jobs2]}" "${cpu[mutool]}")" "$(ratio "${cpu[jobs2]}" "${cpu[pdftoppm]}")"
 
-# Where the time went. Ours: engine requests (open; layout to the end and the print to PDF;
-# drawing a page and sending its pixels; selection and indents) with the engine worker's CPU,
-# and PNG encoding on the writer threads (its filter and deflate parts).
+# Where the time went. Ours: engine requests (open; layout to the end; the print to PDF, as the
+# engine reports it; drawing a page and sending its pixels; selection and indents) with the
+# engine worker's CPU, and PNG encoding on the writer threads (its filter and deflate parts).
 for j in 1 2; do
   grep -h '^stage' "$work/jobs$j.log" | sed "s/^/--jobs $j /" || echo "--jobs $j stages: not reported"
 done

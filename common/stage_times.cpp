@@ -12,7 +12,7 @@ namespace folivane {
 
 namespace {
 
-constexpr std::array kNames{"load", "print", "paint", "selection", "encode", "filter", "deflate", "wait"};
+constexpr std::array kNames{"load", "layout", "export", "draw", "selection", "encode", "filter", "deflate", "wait"};
 std::array<std::atomic<long long>, kNames.size()> g_nanoseconds{};
 std::array<std::atomic<long long>, kNames.size()> g_cpuNanoseconds{};
 
@@ -73,6 +73,17 @@ StageTimer::~StageTimer()
             cpu += worker - m_workerCpu;
     }
     g_cpuNanoseconds[i] += cpu;
+}
+
+void MoveStageTime(Stage from, Stage to, double seconds)
+{
+    if (!StageTimesWanted() || !(seconds > 0))
+        return;
+    const auto nanoseconds = static_cast<long long>(seconds * 1e9);
+    for (auto *values : {&g_nanoseconds, &g_cpuNanoseconds}) {
+        (*values)[static_cast<std::size_t>(from)] -= nanoseconds;
+        (*values)[static_cast<std::size_t>(to)] += nanoseconds;
+    }
 }
 
 QString StageTimesSummary()

@@ -11,10 +11,11 @@
 
 namespace folivane {
 
-// Load: open the document; Print: lay it out to its end and print it to PDF (the page count);
-// Paint: draw a page from the PDF into RGB pixels and send them; Filter and Deflate are parts
-// of Encode (the whole page file: pixels, filters, deflate, write, rename).
-enum class Stage { Load, Print, Paint, Selection, Encode, Filter, Deflate, Wait };
+// Load: open the document; Layout: lay it out to its end (the page count); Export: print a run
+// of pages to PDF, as the engine reports it; Draw: draw a page from the PDF into RGB pixels and
+// send them; Filter and Deflate are parts of Encode (the whole page file: pixels, filters,
+// deflate, write, rename).
+enum class Stage { Load, Layout, Export, Draw, Selection, Encode, Filter, Deflate, Wait };
 
 bool StageTimesWanted();
 
@@ -34,6 +35,9 @@ private:
     clockid_t m_workerClock{};
     long long m_workerCpu = -1; // -1: no worker's clock
 };
+
+// Moves time a step reported of its own from the stage it was timed in to another.
+void MoveStageTime(Stage from, Stage to, double seconds);
 
 // "stages (summed over threads): load 7.80 s, ..." and "stage CPU (...): load 6.1 s, ...",
 // two lines.

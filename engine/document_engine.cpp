@@ -311,6 +311,8 @@ void DocumentEngine::render(int page, int dpi, Writer &out)
         renderTile(page, dpi, out);
 }
 
+double DocumentEngine::takeExportSeconds() { return m_printed ? m_printed->takeExportSeconds() : 0.0; }
+
 void DocumentEngine::renderTile(int page, int dpi, Writer &out)
 {
     lok::Document &doc = document();

@@ -41,6 +41,8 @@ public:
     int pageCount();
     // The printed page's picture at dpi, written to out as i32 width, i32 height, RGB rows.
     void render(int page, int dpi, Writer &out);
+    // CPU seconds spent printing to PDF since the last call.
+    double takeExportSeconds();
     void setIndent(int paragraph, bool right, double points);
     // Only these printed pages ("1-3,7,10-"; empty: all) will be drawn: only they are printed.
     void wantPages(const std::string &pages);

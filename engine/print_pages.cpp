@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace folivane::engine {
@@ -44,6 +45,15 @@ private:
 };
 
 } // namespace
+
+// The whole process's: LibreOffice may export on threads of its own, and the engine does
+// nothing else while it answers a request.
+static double ProcessCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 // One drawing device for all pages of a PDF, as pdftoppm keeps one: its fonts and rasterised
 // glyphs are reused from page to page instead of being made again for every page.
@@ -147,7 +157,9 @@ void PrintPages::load(const std::string &range, std::vector<int> pages)
 {
     auto loaded = std::make_unique<Pdf>();
     loaded->pages = std::move(pages);
+    const double started = ProcessCpuSeconds();
     loaded->bytes = m_export(range);
+    m_exportSeconds += ProcessCpuSeconds() - started;
     PopplerErrors::Take();
     loaded->doc = std::make_unique<PDFDoc>(
         new MemStream(loaded->bytes.data(), 0, static_cast<Goffset>(loaded->bytes.size()), Object(objNull)));

@@ -43,6 +43,8 @@ public:
     void want(Spans wanted);
     // Pages printed since the last invalidate (for tracing and tests).
     int printedPages() const { return m_printedPages; }
+    // CPU seconds the engine spent printing to PDF since the last call (for the speed benchmark).
+    double takeExportSeconds() { return std::exchange(m_exportSeconds, 0.0); }
 
     // "1-3,7": the run of wanted pages that starts at page, at most kRunPages, none past last.
     static std::string RunFrom(int page, int last, const Spans &wanted);
@@ -58,6 +60,7 @@ private:
     Spans m_wanted;
     int m_pages = -1; // the count, once read
     int m_printedPages = 0;
+    double m_exportSeconds = 0;
     std::unique_ptr<Pdf> m_pdf;
 };
 

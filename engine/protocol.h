@@ -31,13 +31,13 @@ inline constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 
 enum class Op : std::uint8_t {
     Open = 1,          // text path -> [i32 n, n x text]: the linked pictures not loaded (WriteLinksLeftOut)
-    PageCount = 2,     // -> i32 printed pages (the layout brought up to date to its end, not printed)
+    PageCount = 2,     // -> i32 printed pages (the layout brought up to date to its end, not printed), [f64 *]
     Paragraphs = 4,    // -> i32 n, then n x (f64 left, f64 right) in points
     SetIndent = 5,     // i32 paragraph, u8 side (0 left, 1 right), f64 points -> nothing
     GetPageFit = 6,    // -> i32
     SetPageFit = 7,    // i32 -> nothing
     PageText = 8,      // i32 first page, i32 last page (1-based, inclusive) -> text
-    RenderPage = 9,    // i32 page (1-based), i32 dpi -> i32 width, i32 height, bytes RGB rows
+    RenderPage = 9,    // i32 page (1-based), i32 dpi -> i32 width, i32 height, bytes RGB rows, [f64 *]
     CloseDocument = 10,// -> nothing (changes discarded)
     RenderPath = 12,   // -> u8 (1 printed pages, 0 tiles), text why: the open document's way of drawing
     WantPages = 13,    // text pages ("1-3,7,10-"; empty: all) -> nothing: only these will be drawn
@@ -45,6 +45,8 @@ enum class Op : std::uint8_t {
     TestHangNext = 200, // the next request never gets an answer
     TestCrashNext = 201,// the worker dies on the next request
 };
+// *: the CPU seconds of the PDF export the request needed, for the speed benchmark; a reply
+// without it reads as none.
 
 // Working: sent, with no body, while the worker is making progress on a request that takes long
 // (loading, laying out, printing); the request's own reply still follows. A worker that sends

@@ -107,7 +107,8 @@ public:
             m_engine.open(in.text());
             WriteLinksLeftOut(out, m_engine.linksLeftOut());
             break;
-        case Op::PageCount: out.i32(m_engine.pageCount()); break;
+        // Both end with the CPU seconds of the PDF export they needed, if any (for the benchmark).
+        case Op::PageCount: out.i32(m_engine.pageCount()).f64(m_engine.takeExportSeconds()); break;
         case Op::Paragraphs: {
             const auto list = m_engine.bridge("read paragraph indents").paragraphs();
             out.i32(static_cast<std::int32_t>(list.size()));
@@ -135,6 +136,7 @@ public:
             const int page = in.i32();
             const int dpi = in.i32();
             m_engine.render(page, dpi, out);
+            out.f64(m_engine.takeExportSeconds());
             break;
         }
         case Op::RenderPath: {

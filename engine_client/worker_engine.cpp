@@ -22,14 +22,21 @@ using engine::Writer;
 // The reply's body, after the frame's length and status byte.
 std::string_view Body(const std::string &reply) { return std::string_view(reply).substr(detail::Worker::bodyOffset()); }
 
+// The PDF export's share of a request's time, which the engine reports at the reply's end.
+void ExportTook(Reader &in, Stage timedIn)
+{
+    if (in.more())
+        MoveStageTime(timedIn, Stage::Export, in.f64());
+}
+
 // Which stage of a conversion a request's time counts for.
 Stage StageOf(const Writer &message)
 {
     switch (static_cast<Op>(message.data().front())) {
     case Op::Open:
     case Op::CloseDocument: return Stage::Load;
-    case Op::PageCount: return Stage::Print; // the document is laid out to its end
-    case Op::RenderPage: return Stage::Paint;
+    case Op::PageCount: return Stage::Layout; // the document is laid out to its end
+    case Op::RenderPage: return Stage::Draw;
     default: return Stage::Selection;
     }
 }
@@ -68,7 +75,14 @@ std::vector<std::string> WorkerEngine::open(const QString &path)
     return engine::ReadLinksLeftOut(Body(call(request)));
 }
 
-int WorkerEngine::pageCount() { return Reader(Body(call(Writer().op(Op::PageCount)))).i32(); }
+int WorkerEngine::pageCount()
+{
+    const std::string reply = call(Writer().op(Op::PageCount));
+    Reader in(Body(reply));
+    const int pages = in.i32();
+    ExportTook(in, Stage::Layout);
+    return pages;
+}
 
 void WorkerEngine::wantPages(const std::string &pages) { call(Writer().op(Op::WantPages).text(pages)); }
 
@@ -81,6 +95,7 @@ QImage WorkerEngine::printPage(int page, int dpi)
     const std::string_view rgb = in.view();
     if (w <= 0 || h <= 0 || rgb.size() != static_cast<std::size_t>(w) * h * 3)
         throw Failure(QStringLiteral("The document engine returned a damaged picture of page %1.").arg(page));
+    ExportTook(in, Stage::Draw);
     // The picture keeps the reply's storage: the rows are used where they arrived.
     uchar *pixels = reinterpret_cast<uchar *>(reply->data()) + (rgb.data() - reply->data());
     QImage image(pixels, w, h, static_cast<qsizetype>(w) * 3, QImage::Format_RGB888,

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +118,33 @@ private slots:
         QCOMPARE(page.dotsPerMeterX(), 5906);      // the file's resolution: 150 dpi in pixels per metre
         QCOMPARE(page.dotsPerMeterY(), 5906);
         QVERIFY(run.err.contains(QStringLiteral("Converted 1 of 1 document(s), 0 failed, 1 page image(s) written.")));
+    }
+
+    // FOLIVANE_STAGE_TIMES=1 tells the PDF export apart from the drawing, and no stage goes below
+    // zero when the export's share is taken out of the request that needed it.
+    void stageTimesTellThePrintFromTheDrawing()
+    {
+        QTemporaryDir out;
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FOLIVANE_STAGE_TIMES"), QStringLiteral("1"));
+        p.setProcessEnvironment(environment);
+        p.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), {QStringLiteral("--out"), out.path(), kA4Page});
+        QVERIFY(p.waitForFinished(600000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const QRegularExpressionMatch cpu =
+            QRegularExpression(QStringLiteral("^stage CPU [^:]*: (.*)$"), QRegularExpression::MultilineOption).match(err);
+        QVERIFY2(cpu.hasMatch(), qPrintable(err));
+        QHash<QString, double> seconds;
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("(\\w+) (-?[0-9.]+) s")).globalMatch(cpu.captured(1)))
+            seconds.insert(m.captured(1), m.captured(2).toDouble());
+        for (const char *stage : {"load", "layout", "export", "draw", "encode"})
+            QVERIFY2(seconds.contains(QLatin1String(stage)), qPrintable(stage + QStringLiteral(" missing: ") + cpu.captured(1)));
+        QVERIFY2(seconds[QStringLiteral("export")] > 0, qPrintable(cpu.captured(1)));
+        QVERIFY2(seconds[QStringLiteral("draw")] > 0, qPrintable(cpu.captured(1)));
+        for (auto at = seconds.cbegin(); at != seconds.cend(); ++at)
+            QVERIFY2(at.value() >= 0, qPrintable(cpu.captured(1)));
     }
 
     // --width and --height fit every page in a box, keeping its shape, whatever --dpi says.
