@@ -27,6 +27,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/lib/corpus.sh"
 source "$root/scripts/lib/office.sh"
+source "$root/scripts/lib/bench_tools.sh"
 build="${1:-$root/build}"
 corpus="$(corpus_dir "${2:-}")"
 if [ ! -x "$build/bin/folivane-cli" ] || [ ! -x "$build/bin/tree_memory" ]; then
@@ -34,14 +35,7 @@ if [ ! -x "$build/bin/folivane-cli" ] || [ ! -x "$build/bin/tree_memory" ]; then
   exit 2
 fi
 corpus_present "$corpus" || { echo "convert_vs_pipeline needs the corpus." >&2; exit 2; }
-if ! command -v mutool >/dev/null 2>&1; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing mupdf-tools for the MuPDF route." >&2
-  DEBIAN_FRONTEND=noninteractive timeout 600 $sudo apt-get install -y --no-install-recommends mupdf-tools >&2
-fi
-for tool in mutool parallel pdftoppm /usr/bin/time; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "convert_vs_pipeline needs $tool (bash scripts/install-deps.sh; mupdf-tools)." >&2; exit 2; }
-done
+bench_tools convert_vs_pipeline mutool parallel pdftoppm /usr/bin/time || exit 2
 export FOLIVANE_OFFICE_TIMEOUT="${FOLIVANE_OFFICE_TIMEOUT:-1800}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

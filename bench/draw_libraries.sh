@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Which library draws LibreOffice's printed PDFs fastest: the corpus is exported to PDF once
-# (soffice), then every page is drawn at 96 dpi, one process at a time, by Poppler's Splash
+# (soffice, with the engine's settings for pictures), then every page is drawn at 96 dpi, one process at a time, by Poppler's Splash
 # backend (pdftoppm, what the engine links), Poppler's Cairo backend (pdftocairo) and MuPDF
 # (mutool draw), each writing uncompressed pixels so that no PNG encoder is timed. Prints each
 # library's CPU seconds (user + system, /usr/bin/time) and CPU ms per page, and their ratios to
@@ -18,18 +18,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/lib/corpus.sh"
 source "$root/scripts/lib/office.sh"
+source "$root/scripts/lib/bench_tools.sh"
 build="${1:-$root/build}"
 corpus="$(corpus_dir "${2:-}")"
 dpi="${FOLIVANE_BENCH_DPI:-96}"
 corpus_present "$corpus" || { echo "draw_libraries needs the corpus." >&2; exit 2; }
-if ! command -v mutool >/dev/null 2>&1; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing mupdf-tools for MuPDF." >&2
-  DEBIAN_FRONTEND=noninteractive timeout 600 $sudo apt-get install -y --no-install-recommends mupdf-tools >&2
-fi
-for tool in mutool pdftoppm pdftocairo /usr/bin/time; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "draw_libraries needs $tool (bash scripts/install-deps.sh; mupdf-tools)." >&2; exit 2; }
-done
+bench_tools draw_libraries mutool pdftoppm pdftocairo /usr/bin/time || exit 2
 export FOLIVANE_OFFICE_TIMEOUT="${FOLIVANE_OFFICE_TIMEOUT:-1800}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -37,12 +31,15 @@ trap 'rm -rf "$work"' EXIT
 mapfile -t docs < <(corpus_convertible "$corpus" | cut -f1)
 paths=()
 for d in "${docs[@]}"; do paths+=("$corpus/$d"); done
-office_convert "$work/profile" pdf "$work/pdf" "${paths[@]}"
+# Printed as the engine prints them: pictures at their own resolution, compressed without loss.
+as_printed='pdf:writer_pdf_Export:{"ReduceImageResolution":{"type":"boolean","value":"false"},"UseLosslessCompression":{"type":"boolean","value":"true"}}'
+office_convert "$work/profile" "$as_printed" "$work/pdf" "${paths[@]}"
 
 # Each library draws every PDF into its own folder, page by page; the pixels are thrown away
 # after each document so the folder stays small.
-splash() { timeout 600 pdftoppm -r "$dpi" "$1" "$2/p"; }
-cairo() { timeout 600 pdftocairo -r "$dpi" -tiff -tiffcompression none "$1" "$2/p"; }
+# (Poppler says so of LibreOffice's links without a proper rectangle, which draw nothing either way.)
+splash() { timeout 600 pdftoppm -r "$dpi" "$1" "$2/p" 2> >(grep -v "Bad bounding box for annotation" >&2); }
+cairo() { timeout 600 pdftocairo -r "$dpi" -tiff -tiffcompression none "$1" "$2/p" 2> >(grep -v "Bad bounding box for annotation" >&2); }
 # (This Debian build of mutool says on every start that it has no colour management.)
 mupdf() { timeout 600 mutool draw -q -r "$dpi" -o "$2/p-%d.pnm" "$1" 2> >(grep -v "ICC support is not available" >&2); }
 
