@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -65,25 +66,28 @@ StageTimer::~StageTimer()
     if (m_started < 0)
         return;
     const auto i = static_cast<std::size_t>(m_stage);
-    g_nanoseconds[i] += Now() - m_started;
+    const long long wall = Now() - m_started;
     long long cpu = Read(CLOCK_THREAD_CPUTIME_ID) - m_threadCpu;
     if (m_workerCpu >= 0) {
         const long long worker = Read(m_workerClock);
         if (worker >= m_workerCpu)
             cpu += worker - m_workerCpu;
     }
-    g_cpuNanoseconds[i] += cpu;
+    const auto to = static_cast<std::size_t>(m_movedTo);
+    const long long movedWall = std::min(m_moved, wall);
+    const long long movedCpu = std::min(m_moved, cpu);
+    g_nanoseconds[i] += wall - movedWall;
+    g_nanoseconds[to] += movedWall;
+    g_cpuNanoseconds[i] += cpu - movedCpu;
+    g_cpuNanoseconds[to] += movedCpu;
 }
 
-void MoveStageTime(Stage from, Stage to, double seconds)
+void StageTimer::moveOut(Stage to, double seconds)
 {
-    if (!StageTimesWanted() || !(seconds > 0))
+    if (m_started < 0 || !(seconds > 0))
         return;
-    const auto nanoseconds = static_cast<long long>(seconds * 1e9);
-    for (auto *values : {&g_nanoseconds, &g_cpuNanoseconds}) {
-        (*values)[static_cast<std::size_t>(from)] -= nanoseconds;
-        (*values)[static_cast<std::size_t>(to)] += nanoseconds;
-    }
+    m_movedTo = to;
+    m_moved = static_cast<long long>(seconds * 1e9);
 }
 
 QString StageTimesSummary()

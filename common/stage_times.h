@@ -27,6 +27,9 @@ public:
     ~StageTimer();
     StageTimer(const StageTimer &) = delete;
     StageTimer &operator=(const StageTimer &) = delete;
+    // Part of this step's time belongs to another stage, as the step itself reports it; never
+    // more than this timer measures (a reply the worker gave ahead cost this step nothing).
+    void moveOut(Stage to, double seconds);
 
 private:
     Stage m_stage;
@@ -34,10 +37,9 @@ private:
     long long m_threadCpu = 0;
     clockid_t m_workerClock{};
     long long m_workerCpu = -1; // -1: no worker's clock
+    Stage m_movedTo{};
+    long long m_moved = 0; // nanoseconds
 };
-
-// Moves time a step reported of its own from the stage it was timed in to another.
-void MoveStageTime(Stage from, Stage to, double seconds);
 
 // "stages (summed over threads): load 7.80 s, ..." and "stage CPU (...): load 6.1 s, ...",
 // two lines.

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace folivane::word {
 
@@ -22,11 +23,21 @@ using engine::Writer;
 // The reply's body, after the frame's length and status byte.
 std::string_view Body(const std::string &reply) { return std::string_view(reply).substr(detail::Worker::bodyOffset()); }
 
-// The PDF export's share of a request's time, which the engine reports at the reply's end.
-void ExportTook(Reader &in, Stage timedIn)
+// The CPU seconds of the PDF export a reply says its request needed (0: none, or an engine that
+// does not say).
+double ExportSeconds(const Writer &message, const std::string &reply)
 {
-    if (in.more())
-        MoveStageTime(timedIn, Stage::Export, in.f64());
+    try {
+        Reader in(Body(reply));
+        switch (static_cast<Op>(message.data().front())) {
+        case Op::PageCount: in.i32(); break;
+        case Op::RenderPage: in.i32(); in.i32(); in.view(); break;
+        default: return 0;
+        }
+        return in.more() ? in.f64() : 0;
+    } catch (const std::runtime_error &) {
+        return 0; // a damaged reply is its reader's to report
+    }
 }
 
 // Which stage of a conversion a request's time counts for.
@@ -60,10 +71,13 @@ WorkerEngine::~WorkerEngine() { release(); }
 
 std::string WorkerEngine::call(const Writer &message)
 {
-    const StageTimer timer(StageOf(message), m_worker ? static_cast<pid_t>(m_worker->pid()) : 0);
+    StageTimer timer(StageOf(message), m_worker ? static_cast<pid_t>(m_worker->pid()) : 0);
     if (!m_worker)
         throw ConsequentFailure(QStringLiteral("The application has quit."));
-    return m_worker->request(message);
+    std::string reply = m_worker->request(message);
+    if (StageTimesWanted())
+        timer.moveOut(Stage::Export, ExportSeconds(message, reply));
+    return reply;
 }
 
 std::vector<std::string> WorkerEngine::open(const QString &path)
@@ -75,14 +89,7 @@ std::vector<std::string> WorkerEngine::open(const QString &path)
     return engine::ReadLinksLeftOut(Body(call(request)));
 }
 
-int WorkerEngine::pageCount()
-{
-    const std::string reply = call(Writer().op(Op::PageCount));
-    Reader in(Body(reply));
-    const int pages = in.i32();
-    ExportTook(in, Stage::Layout);
-    return pages;
-}
+int WorkerEngine::pageCount() { return Reader(Body(call(Writer().op(Op::PageCount)))).i32(); }
 
 void WorkerEngine::wantPages(const std::string &pages) { call(Writer().op(Op::WantPages).text(pages)); }
 
@@ -95,7 +102,6 @@ QImage WorkerEngine::printPage(int page, int dpi)
     const std::string_view rgb = in.view();
     if (w <= 0 || h <= 0 || rgb.size() != static_cast<std::size_t>(w) * h * 3)
         throw Failure(QStringLiteral("The document engine returned a damaged picture of page %1.").arg(page));
-    ExportTook(in, Stage::Draw);
     // The picture keeps the reply's storage: the rows are used where they arrived.
     uchar *pixels = reinterpret_cast<uchar *>(reply->data()) + (rgb.data() - reply->data());
     QImage image(pixels, w, h, static_cast<qsizetype>(w) * 3, QImage::Format_RGB888,
