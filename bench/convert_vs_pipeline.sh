@@ -150,9 +150,15 @@ printf 'ratio ours (--jobs 2) / theirs, wall: %s against mutool, %s against pdft
 # engine worker's CPU, and PNG encoding on the writer threads (its filter and deflate parts).
 for j in 1 2; do
   grep -h '^stage' "$work/jobs$j.log" | sed "s/^/--jobs $j /" || echo "--jobs $j stages: not reported"
+  # The same CPU line per page: "load 7.1 ms, ..." (encode's parts after it).
+  grep -h '^stage CPU' "$work/jobs$j.log" | sed 's/^[^:]*: //' | tr ',(' '\n\n' | tr -d ')' |
+    awk -v pages="${pages[jobs$j]}" -v j="$j" 'NF && pages > 0 {n++; printf "%s%s %.1f ms", (n > 1 ? ", " : "--jobs " j " stage CPU per page: "), $1, 1000 * $2 / pages} END {if (n) print ""}' || true
 done
+per_page() { echo "1000 * $1 / ${pages[mutool]}" | bc -l; }
 printf 'routes, CPU: soffice x2 (load, layout, PDF export) %.2f s (wall %.2f s); pdftoppm (draw, encode) %.2f s; mutool (draw, encode) %.2f s\n' \
   "${cpu[pdf]}" "${wall[pdf]}" "$(echo "${cpu[pdftoppm]} - ${cpu[pdf]}" | bc -l)" "$(echo "${cpu[mutool]} - ${cpu[pdf]}" | bc -l)"
+printf 'routes, CPU per page: soffice x2 %.1f ms; pdftoppm %.1f ms; mutool %.1f ms\n' "$(per_page "${cpu[pdf]}")" \
+  "$(per_page "$(echo "${cpu[pdftoppm]} - ${cpu[pdf]}" | bc -l)")" "$(per_page "$(echo "${cpu[mutool]} - ${cpu[pdf]}" | bc -l)")"
 
 status=0
 if [ "${pages[jobs1]}" -eq "${pages[mutool]}" ] && [ "${pages[jobs2]}" -eq "${pages[mutool]}" ] && [ "${pages[pdftoppm]}" -eq "${pages[mutool]}" ]; then
