@@ -93,54 +93,31 @@ void PrintPages::want(Spans wanted)
     m_pdf.reset();
 }
 
-std::string PrintPages::RunFrom(int page, int last, const Spans &wanted)
+std::vector<int> PrintPages::RunFrom(int page, int last, const Spans &wanted)
 {
     const auto isWanted = [&](int p) {
         return wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [p](const std::pair<int, int> &s) {
                    return p >= s.first && (s.second == 0 || p <= s.second);
                });
     };
-    std::string range;
-    int taken = 0;
-    int spanStart = 0;
-    int previous = 0;
-    const auto close = [&] {
-        if (spanStart)
-            range += (range.empty() ? "" : ",") + std::to_string(spanStart) +
-                     (previous > spanStart ? "-" + std::to_string(previous) : std::string());
-    };
-    for (int p = page; p <= last && taken < kRunPages; ++p) {
-        if (p != page && !isWanted(p))
-            continue;
-        if (!spanStart || p != previous + 1) {
-            close();
-            spanStart = p;
-        }
-        previous = p;
-        ++taken;
-    }
-    close();
-    return range;
+    std::vector<int> run;
+    for (int p = page; p <= last && static_cast<int>(run.size()) < kRunPages; ++p)
+        if (p == page || isWanted(p))
+            run.push_back(p);
+    return run;
 }
 
-// The printed pages of a range such as "1-3,7", in order.
-static std::vector<int> PagesOf(const std::string &range)
+std::string PrintPages::RangeOf(const std::vector<int> &pages)
 {
-    std::vector<int> pages;
-    std::size_t at = 0;
-    while (at < range.size()) {
-        std::size_t end = range.find(',', at);
-        if (end == std::string::npos)
-            end = range.size();
-        const std::string part = range.substr(at, end - at);
-        const std::size_t dash = part.find('-');
-        const int from = std::stoi(part.substr(0, dash));
-        const int to = dash == std::string::npos ? from : std::stoi(part.substr(dash + 1));
-        for (int p = from; p <= to; ++p)
-            pages.push_back(p);
-        at = end + 1;
+    std::string range;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        range += (range.empty() ? "" : ",") + std::to_string(pages[i]) + (j > i ? "-" + std::to_string(pages[j]) : std::string());
+        i = j + 1;
     }
-    return pages;
+    return range;
 }
 
 PrintPages::Pdf &PrintPages::pdf(int page)
@@ -148,8 +125,9 @@ PrintPages::Pdf &PrintPages::pdf(int page)
     if (m_pdf && m_pdf->find(page))
         return *m_pdf;
     m_pdf.reset(); // one run's PDF at a time
-    const std::string range = RunFrom(page, count(), m_wanted);
-    load(range, PagesOf(range));
+    std::vector<int> run = RunFrom(page, count(), m_wanted);
+    const std::string range = RangeOf(run);
+    load(range, std::move(run));
     return *m_pdf;
 }
 

@@ -46,8 +46,10 @@ public:
     // CPU seconds the engine spent printing to PDF since the last call (for the speed benchmark).
     double takeExportSeconds() { return std::exchange(m_exportSeconds, 0.0); }
 
-    // "1-3,7": the run of wanted pages that starts at page, at most kRunPages, none past last.
-    static std::string RunFrom(int page, int last, const Spans &wanted);
+    // The run of wanted pages that starts at page, ascending: at most kRunPages, none past last.
+    static std::vector<int> RunFrom(int page, int last, const Spans &wanted);
+    // Ascending pages as a page range: "1-3,7".
+    static std::string RangeOf(const std::vector<int> &pages);
 
 private:
     struct Pdf;
