@@ -52,7 +52,8 @@ Form1Environment DefaultEnvironment(Prompt &prompt, SettingsStore &settings)
 Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m_env(std::move(environment))
 {
     setObjectName(QStringLiteral("Form1"));
-    enginePool = word::CreateWorkerPool(); // the window's engine workers, warm between runs
+    // The window's engine workers, warm between runs, started with the settings of the run at hand.
+    enginePool = word::CreateWorkerPool([this] { return conversionOptions(); });
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
@@ -64,6 +65,7 @@ Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m
     buildControls();
     connectControls();
     addFollowLinksAction();
+    addTimeLimitActions();
     m_batchRun = m_env.makeBatchRun ? m_env.makeBatchRun(*this) : std::make_unique<BatchRun>(*this);
     m_batchRun->setSettings(m_env.settings);
     // The design's size when the fonts allow it, larger when they need more.
@@ -152,6 +154,7 @@ ConversionOptions Form1::conversionOptions()
     options.outputFolder = ExpandHome(m_text1->text());
     options.dpi = m_resolution->value();
     options.followLinks = m_followLinks && m_followLinks->isChecked();
+    options.maxTimeSeconds = m_maxTimeSeconds;
     return options;
 }
 

@@ -109,6 +109,7 @@ private:
     void connectControls();
     // The context menu's checkable entry for linked pictures, kept in the settings.
     void addFollowLinksAction();
+    void addTimeLimitActions();
     void showProgress();
     void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
 
@@ -132,6 +133,7 @@ private:
     QLineEdit *m_text1 = nullptr;
     QSpinBox *m_resolution = nullptr;
     QAction *m_followLinks = nullptr;
+    int m_maxTimeSeconds = kDefaultMaxTimeSeconds; // the time limit per document, in seconds
     CaptionProgressBar *m_progressBar = nullptr;
     QLabel *m_creator = nullptr;
 };

@@ -142,6 +142,20 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                      QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
                                                     "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
                                      QStringLiteral("SECONDS"));
+    const QCommandLineOption maxTime(QStringLiteral("max-time"),
+                                     QStringLiteral("Stop a document that is still being converted after SECONDS, however busy "
+                                                    "the engine is, 0 to %1; 0 is no limit (default %2).")
+                                         .arg(kLongestMaxTimeSeconds)
+                                         .arg(kDefaultMaxTimeSeconds),
+                                     QStringLiteral("SECONDS"), QString::number(kDefaultMaxTimeSeconds));
+    const QCommandLineOption maxMemory(QStringLiteral("max-memory"),
+                                       QStringLiteral("Stop a document whose engine worker needs more than MB megabytes of "
+                                                      "memory, %1 to %2 (default: the machine's memory shared among the jobs "
+                                                      "and one more, at most 4096; %3 here with the default jobs).")
+                                           .arg(kLeastMaxMemoryMegabytes)
+                                           .arg(kMostMaxMemoryMegabytes)
+                                           .arg(DefaultMaxMemoryMegabytes(cores)),
+                                       QStringLiteral("MB"));
     const QCommandLineOption render(QStringLiteral("render"),
                                     QStringLiteral("How pages are drawn: print (from LibreOffice's own PDF export: exactly the "
                                                    "printed pages) or tiles (painted from LibreOfficeKit's screen layout, which can "
@@ -202,7 +216,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                         "symbolic links), and the others are named in the document's message "
                                                         "and report and drawn as empty frames. Remote links (http, ftp, smb, "
                                                         "...) are never fetched."));
-    parser.addOptions({out, beside, dpi, width, height, timeout, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale,
+    parser.addOptions({out, beside, dpi, width, height, timeout, maxTime, maxMemory, render, pages, report, from, null, shard, resume, jobs, quiet, summarize, replaceStale,
                        followLinks});
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Document files and folders to convert, in order."),
@@ -290,6 +304,18 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     options.jobs = parser.value(jobs).toInt(&ok);
     if (!ok || options.jobs < 1 || options.jobs > kMostJobs)
         return usage(QStringLiteral("--jobs needs a whole number from 1 to %1.").arg(kMostJobs));
+    options.conversion.maxTimeSeconds = parser.value(maxTime).toInt(&ok);
+    if (!ok || options.conversion.maxTimeSeconds < 0 || options.conversion.maxTimeSeconds > kLongestMaxTimeSeconds)
+        return usage(QStringLiteral("--max-time needs a whole number of seconds from 0 to %1.").arg(kLongestMaxTimeSeconds));
+    options.conversion.maxMemoryMegabytes = DefaultMaxMemoryMegabytes(options.jobs);
+    if (parser.isSet(maxMemory)) {
+        options.conversion.maxMemoryMegabytes = parser.value(maxMemory).toInt(&ok);
+        if (!ok || options.conversion.maxMemoryMegabytes < kLeastMaxMemoryMegabytes ||
+            options.conversion.maxMemoryMegabytes > kMostMaxMemoryMegabytes)
+            return usage(QStringLiteral("--max-memory needs a whole number of megabytes from %1 to %2.")
+                             .arg(kLeastMaxMemoryMegabytes)
+                             .arg(kMostMaxMemoryMegabytes));
+    }
     for (const QCommandLineOption *file : {&report, &from, &resume}) {
         if (parser.isSet(*file) && parser.value(*file).isEmpty())
             return usage(QStringLiteral("--%1 needs a file name (or - where it allows).").arg(file->names().constLast()));

@@ -4,6 +4,7 @@
 // its flags, the window from its settings; the run keeps it for its duration and hands it down
 // to the page export and the engine client.
 
+#include "common/engine_limits.h"
 #include "common/page_range.h"
 #include "common/resolution.h"
 #include "engine/render_mode.h"
@@ -32,6 +33,10 @@ struct ConversionOptions {
     // Every picture a document links to on this computer is loaded, not only those in its folder
     // or below (--follow-links, the window's setting).
     bool followLinks = false;
+    // A document still being converted after this long is stopped (0: no limit).
+    int maxTimeSeconds = kDefaultMaxTimeSeconds;
+    // A worker past this much memory is stopped with its document (0: the default for one job).
+    int maxMemoryMegabytes = 0;
 
     bool operator==(const ConversionOptions &) const = default;
 };

@@ -6,6 +6,7 @@
 // text as it is.
 
 #include "common/default_output_folder.h"
+#include "common/engine_limits.h"
 #include "common/resolution.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ inline constexpr Setting<QString> kLastAddedFolder{"LastFolder", [] { return QSt
 inline constexpr Setting<QString> kAddFolderExtension{"Extension", [] { return QStringLiteral("doc"); }};
 // Every picture a document links to on this computer is loaded, not only those in its folder or below.
 inline constexpr Setting<bool> kFollowLinks{"FollowLinks", [] { return false; }};
+// The time one document may take, in seconds (the command line's --max-time); 0: no limit.
+inline constexpr Setting<int> kMaxTime{"MaxTimeSeconds", kDefaultMaxTimeSeconds, 0, kLongestMaxTimeSeconds};
 // The resolution of the page images the window makes, in pixels per inch (the command line's --dpi).
 inline constexpr Setting<int> kResolution{"Resolution", kDefaultDpi, kMinDpi, kMaxDpi};
 // The sample record: the sample documents' paths, joined by "|" and scrambled.

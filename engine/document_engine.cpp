@@ -76,8 +76,10 @@ void DocumentEngine::shutdown()
     m_office.reset();
 }
 
-std::string DocumentEngine::start()
+std::string DocumentEngine::prepare()
 {
+    if (!m_profile.empty())
+        return m_profile;
     const fs::path program(m_programDir);
     if (!fs::exists(program / "libmergedlo.so") && !fs::exists(program / "libsofficeapp.so"))
         Fail("LibreOffice is not installed (nothing found in " + m_programDir + ").");
@@ -85,11 +87,18 @@ std::string DocumentEngine::start()
         Fail("LibreOffice Writer is not installed in " + m_programDir + ".");
     const std::string profile = TakeProfileSlot(m_profilesDir);
     WriteProfileSettings(profile, m_programDir);
+    std::error_code ignored;
+    fs::remove_all(profile + "/print", ignored); // where earlier versions wrote it
+    m_profile = profile;
+    return m_profile;
+}
+
+std::string DocumentEngine::start()
+{
+    const std::string profile = prepare();
     // The printed PDF is handed over in memory: nothing of it is ever on disk.
     m_printed = std::make_unique<PrintPages>([this](const std::string &range) { return bridge("print the document").exportPdf(range); },
                                              [this] { return bridge("lay the document out").printedPageCount(); });
-    std::error_code ignored;
-    fs::remove_all(profile + "/print", ignored); // where earlier versions wrote it
     m_office.reset(lok::lok_cpp_init(m_programDir.c_str(), FileUrl(profile).c_str()));
     if (!m_office)
         Fail("LibreOfficeKit could not be started from " + m_programDir + " (is libreofficekit installed?).");

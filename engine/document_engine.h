@@ -25,8 +25,12 @@ public:
     DocumentEngine(std::string programDir, std::string profilesDir, RenderMode renderMode, bool traceCallbacks);
     ~DocumentEngine();
 
-    // Starts LibreOfficeKit with a private profile; returns its version description.
+    // What can be known without starting LibreOffice: that it is installed, and a private profile
+    // of our own (its folder is returned). Done by start() when not done before.
+    std::string prepare();
+    // Starts LibreOfficeKit with that profile; returns its version description.
     std::string start();
+    bool started() const { return m_office != nullptr; }
     // Closes the document, lets go of LibreOffice's lock and ends LibreOfficeKit, which waits
     // for that lock; the engine can then end as any program does. Also done on destruction.
     void shutdown();
@@ -65,6 +69,7 @@ private:
 
     std::string m_programDir;
     std::string m_profilesDir;
+    std::string m_profile;
     std::unique_ptr<lok::Office> m_office;
     std::unique_ptr<lok::Document> m_document;
     std::unique_ptr<UnoBridge> m_bridge;

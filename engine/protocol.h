@@ -26,6 +26,8 @@ namespace folivane::engine {
 // The worker reads requests on this descriptor and writes responses on the next one.
 inline constexpr int kRequestFd = 3;
 inline constexpr int kResponseFd = 4;
+// The worker's exit status when its memory passed the limit it was given (--max-memory).
+inline constexpr int kExitOverMemory = 86;
 // A frame larger than this is a broken conversation, not a page.
 inline constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 
@@ -237,10 +239,12 @@ inline std::vector<std::string> ReadLinksLeftOut(std::string_view body)
     return links;
 }
 
-inline Writer ReadyReply(const std::string &version)
+// Ready's body: LibreOffice's version, then why the worker cannot be confined to what a
+// conversion needs (empty when it can); an older worker sends the version alone.
+inline Writer ReadyReply(const std::string &version, const std::string &unconfined)
 {
     Writer w;
-    w.status(Status::Ready).text(version);
+    w.status(Status::Ready).text(version).text(unconfined);
     return w;
 }
 

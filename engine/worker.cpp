@@ -3,13 +3,19 @@
 // requests on descriptors 3 (requests) and 4 (responses). See protocol.h.
 //
 //   folivane-engine --program DIR --profiles DIR [--render auto|tiles|print] [--follow-links]
+//                   [--max-memory MEGABYTES]
 //
 // It ends when the client closes the request pipe or dies (even by SIGKILL), and never asks
-// anything of anyone: no password, no dialog.
+// anything of anyone: no password, no dialog. It opens no network socket, and from its first
+// document on it reads only what that document's conversion needs (confined_start.h).
 
+#include "engine/confined_start.h"
 #include "engine/document_engine.h"
 #include "engine/failed.h"
 #include "engine/heartbeat.h"
+#include "engine/memory_watch.h"
+#include "engine/no_network.h"
+#include "engine/profile.h"
 #include "engine/protocol.h"
 
 #include <fcntl.h>
@@ -37,6 +43,7 @@ struct WorkerOptions {
     bool traceRequests = false;  // FOLIVANE_ENGINE_TRACE=1: each request's time on stderr
     bool traceCallbacks = false; // FOLIVANE_ENGINE_DEBUG set: LibreOfficeKit's callbacks on stderr
     bool followLinks = false;    // --follow-links: every linked picture on this machine is loaded
+    std::size_t maxMemory = 0;   // --max-memory, in bytes; 0: none
 };
 
 std::string Argument(int argc, char **argv, const char *name)
@@ -69,6 +76,8 @@ WorkerOptions ReadOptions(int argc, char **argv)
     }
     for (int i = 1; i < argc; ++i)
         o.followLinks = o.followLinks || std::string(argv[i]) == "--follow-links";
+    if (const std::string memory = Argument(argc, argv, "--max-memory"); !memory.empty())
+        o.maxMemory = static_cast<std::size_t>(std::strtoull(memory.c_str(), nullptr, 10)) * 1024 * 1024;
     o.testHooks = EnvironmentIsOne("FOLIVANE_ENGINE_TEST_HOOKS");
     o.traceRequests = EnvironmentIsOne("FOLIVANE_ENGINE_TRACE");
     o.traceCallbacks = std::getenv("FOLIVANE_ENGINE_DEBUG") != nullptr;
@@ -89,9 +98,26 @@ void WatchClient(pid_t parent)
     }).detach();
 }
 
+std::string OwnFolder()
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    self[n] = '\0';
+    const std::string path(self);
+    return path.substr(0, path.rfind('/'));
+}
+
+std::string TempFolder()
+{
+    const char *dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
 class Dispatcher {
 public:
-    Dispatcher(DocumentEngine &engine, bool testHooks) : m_engine(engine), m_testHooks(testHooks) {}
+    Dispatcher(DocumentEngine &engine, ConfinedStart &start, bool testHooks) : m_engine(engine), m_start(start), m_testHooks(testHooks) {}
 
     void handle(Reader &in, Writer &out)
     {
@@ -103,10 +129,13 @@ public:
         if (m_crashNext)
             ::raise(SIGSEGV);
         switch (op) {
-        case Op::Open:
-            m_engine.open(in.text());
+        case Op::Open: {
+            const std::string path = in.text();
+            m_start.admit(path);
+            m_engine.open(path);
             WriteLinksLeftOut(out, m_engine.linksLeftOut());
             break;
+        }
         // Both end with the CPU seconds of the PDF export they needed, if any (for the benchmark).
         case Op::PageCount: out.i32(m_engine.pageCount()).f64(m_engine.takeExportSeconds()); break;
         case Op::Paragraphs: {
@@ -158,6 +187,7 @@ public:
 
 private:
     DocumentEngine &m_engine;
+    ConfinedStart &m_start;
     bool m_testHooks = false;
     bool m_hangNext = false;
     bool m_crashNext = false;
@@ -201,19 +231,31 @@ int main(int argc, char **argv)
     }
     ::signal(SIGPIPE, SIG_IGN);
     WatchClient(::getppid());
+    WatchMemory(options.maxMemory);
+    // Before LibreOffice: no thread of its may ever open a network socket.
+    std::string unconfined = RefuseNetwork();
 
     Heartbeat beat(kResponseFd, kBeatInterval);
     DocumentEngine engine(options.programDir, options.profilesDir, options.renderMode, options.traceCallbacks);
     engine.setFollowLinks(options.followLinks);
+    WorkerPlaces places;
+    places.programDir = options.programDir;
+    places.engineDir = OwnFolder();
+    places.tempDir = TempFolder();
+    places.followLinks = options.followLinks;
     beat.busy();
     try {
-        Send(beat, ReadyReply(engine.start()));
+        places.profile = engine.prepare();
     } catch (const Failed &f) {
         Send(beat, FailedReply(f.description, true));
         ::_exit(1);
     }
+    ConfinedStart start(engine, places);
+    if (!start.unconfined().empty())
+        unconfined = unconfined.empty() ? start.unconfined() : start.unconfined() + "; " + unconfined;
+    Send(beat, ReadyReply(InstalledOfficeVersion(options.programDir), unconfined));
 
-    Dispatcher dispatcher(engine, options.testHooks);
+    Dispatcher dispatcher(engine, start, options.testHooks);
     std::string request;
     while (ReadFrame(kRequestFd, request)) {
         const auto started = std::chrono::steady_clock::now();

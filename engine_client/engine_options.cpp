@@ -22,6 +22,7 @@ EngineOptions EngineOptions::FromEnvironment()
     o.workerExecutable = Environment("FOLIVANE_ENGINE");
     o.profilesFolder = Environment("FOLIVANE_ENGINE_PROFILES");
     o.workerStderr = !qEnvironmentVariableIsEmpty("FOLIVANE_ENGINE_STDERR");
+    o.maxMemoryMegabytes = DefaultMaxMemoryMegabytes(1);
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("FOLIVANE_ENGINE_TIMEOUT", &ok);
     if (ok && seconds > 0)
@@ -34,6 +35,8 @@ EngineOptions EngineOptions::ForRun(const ConversionOptions &run)
     EngineOptions o = CurrentEngineOptions();
     o.renderMode = run.render;
     o.followLinks = run.followLinks;
+    o.maxTimeSeconds = run.maxTimeSeconds;
+    o.maxMemoryMegabytes = run.maxMemoryMegabytes > 0 ? run.maxMemoryMegabytes : DefaultMaxMemoryMegabytes(1);
     if (run.timeoutSeconds > 0)
         o.requestTimeoutSeconds = run.timeoutSeconds;
     return o;

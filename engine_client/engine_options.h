@@ -21,6 +21,8 @@ struct EngineOptions {
     int idleWorkerSeconds = 30;      // a warm worker nobody asked for in this time is ended
     engine::RenderMode renderMode = engine::RenderMode::Auto; // how the worker draws pages
     bool followLinks = false;        // every linked picture on this machine is loaded, not only those beside the document
+    int maxTimeSeconds = kDefaultMaxTimeSeconds; // a document still being converted after this long is stopped; 0: none
+    int maxMemoryMegabytes = 0;      // a worker's resident memory limit; 0: none
 
     static EngineOptions FromEnvironment();
     // The process's options with the run's render route and, when it sets one, its limit.

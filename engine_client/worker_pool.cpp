@@ -36,11 +36,14 @@ std::vector<std::shared_ptr<WorkerPool>> LivePools()
     return pools;
 }
 
-// A worker started for another way of drawing pages or of following links is not the one asked for; one that ended
-// while it waited (killed from outside) is replaced.
-bool Serves(detail::Worker &w, const EngineOptions &options)
+// A worker started for another way of drawing pages, of following links or with other limits is
+// not the one asked for, nor one confined to another document's folder; one that ended while it
+// waited (killed from outside) is replaced.
+bool Serves(detail::Worker &w, const EngineOptions &options, const QString &documentPath = {})
 {
-    return w.renderMode() == options.renderMode && w.followsLinks() == options.followLinks && w.usable() && w.alive();
+    return w.renderMode() == options.renderMode && w.followsLinks() == options.followLinks &&
+           w.maxMemoryMegabytes() == options.maxMemoryMegabytes && w.maxTimeSeconds() == options.maxTimeSeconds &&
+           (documentPath.isEmpty() || w.serves(documentPath)) && w.usable() && w.alive();
 }
 
 } // namespace
@@ -89,14 +92,15 @@ void WorkerPool::expectDocument(const QString &path) { expectNext(path, path.isE
 
 EngineOptions WorkerPool::options() const { return m_options ? m_options() : CurrentEngineOptions(); }
 
-std::shared_ptr<detail::Worker> WorkerPool::takeIdle(const EngineOptions &options)
+std::shared_ptr<detail::Worker> WorkerPool::takeIdle(const EngineOptions &options, const QString &documentPath)
 {
     std::lock_guard lock(m_mutex);
-    while (!m_idle.empty()) {
-        std::shared_ptr<detail::Worker> w = std::move(m_idle.back().worker);
-        m_idle.pop_back();
-        if (Serves(*w, options))
-            return w;
+    for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+        if (!Serves(*it->worker, options, documentPath))
+            continue;
+        std::shared_ptr<detail::Worker> w = std::move(it->worker);
+        m_idle.erase(std::next(it).base());
+        return w;
     }
     return nullptr;
 }
@@ -149,7 +153,7 @@ void WorkerPool::startAhead(const EngineOptions &options)
         planned = std::move(m_planned);
         m_planned = DocumentKey();
     }
-    std::shared_ptr<detail::Worker> w = takeIdle(options);
+    std::shared_ptr<detail::Worker> w = takeIdle(options, planned.path);
     if (!w) {
         try {
             // Not waited for: the current document's pages never wait for a second start-up.
@@ -158,6 +162,7 @@ void WorkerPool::startAhead(const EngineOptions &options)
             return; // the document gets a worker of its own at its turn, and its report
         }
     }
+    w->bindTo(planned.path);
     for (const std::string &request : plan)
         w->sendAhead(request);
     w->setLoadedAhead(std::move(planned));
@@ -187,19 +192,28 @@ std::shared_ptr<detail::Worker> WorkerPool::acquire()
 
 std::shared_ptr<detail::Worker> WorkerPool::forDocument(std::shared_ptr<detail::Worker> worker, const QString &path)
 {
-    if (worker && worker->loadedAhead().path.isEmpty() && !worker->hasAhead())
+    if (worker && worker->loadedAhead().path.isEmpty() && !worker->hasAhead() && worker->serves(path)) {
+        worker->bindTo(path);
         return worker;
+    }
     if (worker && worker->loadedAhead().sameDocument(DocumentKey::Of(path))) {
         worker->setLoadedAhead(DocumentKey()); // opened: from now on it serves whatever its session opens
         return worker;
     }
     // Loaded another document, or this path's file changed since: its replies are not this
-    // document's, and nothing it did may be blamed on it.
-    if (worker)
-        worker->kill();
+    // document's, and nothing it did may be blamed on it. Or it may read another folder only.
+    if (worker) {
+        if (!worker->hasAhead() && worker->loadedAhead().path.isEmpty())
+            release(std::move(worker)); // still good for the documents of its own folder
+        else
+            worker->kill();
+    }
     const EngineOptions options = this->options();
-    std::shared_ptr<detail::Worker> fresh = takeIdle(options);
-    return fresh ? fresh : newWorker(options, true);
+    std::shared_ptr<detail::Worker> fresh = takeIdle(options, path);
+    if (!fresh)
+        fresh = newWorker(options, true);
+    fresh->bindTo(path);
+    return fresh;
 }
 
 void WorkerPool::expectNext(const QString &path, std::vector<std::string> requests)

@@ -61,7 +61,8 @@ public:
 private:
     explicit WorkerPool(OptionsSource options);
     EngineOptions options() const;
-    std::shared_ptr<detail::Worker> takeIdle(const EngineOptions &options);
+    // A warm worker that serves these options and, when given, the document at documentPath.
+    std::shared_ptr<detail::Worker> takeIdle(const EngineOptions &options, const QString &documentPath = {});
     std::shared_ptr<detail::Worker> newWorker(const EngineOptions &options, bool wait);
     void startAhead(const EngineOptions &options);
     void endIdle();

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -76,6 +78,14 @@ std::vector<std::string> WorkerEnvironment(const QString &tempFolder)
     return env;
 }
 
+// The real folder of a document, as the worker names the folder it may read.
+QString FolderOf(const QString &documentPath)
+{
+    if (documentPath.isEmpty())
+        return {};
+    return QFileInfo(QFileInfo(documentPath).absolutePath()).canonicalFilePath();
+}
+
 engine::Status StatusOf(const std::string &frame)
 {
     return static_cast<engine::Status>(static_cast<unsigned char>(frame.size() > 4 ? frame[4] : 0xFF));
@@ -119,6 +129,9 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
                              const_cast<char *>(engine::RenderModeName(options.renderMode)), nullptr};
     if (options.followLinks)
         argv.insert(argv.end() - 1, const_cast<char *>("--follow-links"));
+    const std::string memory = std::to_string(options.maxMemoryMegabytes);
+    if (options.maxMemoryMegabytes > 0)
+        argv.insert(argv.end() - 1, {const_cast<char *>("--max-memory"), const_cast<char *>(memory.c_str())});
     std::vector<std::string> env = WorkerEnvironment(worker->m_tempFolder);
     std::vector<char *> envp;
     for (auto &e : env)
@@ -153,6 +166,8 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
     worker->m_timeoutSeconds = std::max(1, options.requestTimeoutSeconds);
     worker->m_renderMode = options.renderMode;
     worker->m_followLinks = options.followLinks;
+    worker->m_maxMemoryMegabytes = options.maxMemoryMegabytes;
+    worker->m_maxTimeSeconds = options.maxTimeSeconds;
     return worker;
 }
 
@@ -175,8 +190,26 @@ void Worker::awaitReady()
                                                  ? ready.description
                                                  : std::string("The document engine did not start as expected.")));
     }
-    m_version = engine::Reader(ready.body).text();
+    engine::Reader body(ready.body);
+    m_version = body.text();
+    const std::string unconfined = body.more() ? body.text() : std::string();
     m_ready = true;
+    // Said once per program: every worker of this machine is alike.
+    static std::once_flag warned;
+    if (!unconfined.empty())
+        std::call_once(warned, [&] {
+            std::fprintf(stderr, "Warning: the document engine cannot be confined on this machine (%s): documents are kept "
+                                 "from other files and the network by LibreOffice's own settings only.\n",
+                         unconfined.c_str());
+        });
+}
+
+bool Worker::serves(const QString &documentPath) const { return m_followLinks || !m_folder || *m_folder == FolderOf(documentPath); }
+
+void Worker::bindTo(const QString &documentPath)
+{
+    if (!m_folder)
+        m_folder = FolderOf(documentPath);
 }
 
 Worker::~Worker()
@@ -229,6 +262,7 @@ void Worker::kill()
 void Worker::died(const std::string &what)
 {
     std::string how = "it ended";
+    bool overMemory = false;
     {
         std::lock_guard lock(m_process);
         if (m_pid > 0) {
@@ -242,12 +276,18 @@ void Worker::died(const std::string &what)
             if (r == m_pid) {
                 how = Describe(status);
                 m_pid = -1;
+                if (WIFEXITED(status) && WEXITSTATUS(status) == engine::kExitOverMemory)
+                    overMemory = true;
             } else {
                 how = "it broke off the conversation and was stopped";
             }
         }
     }
     kill();
+    if (overMemory)
+        throw Failure(QStringLiteral("The document needed more memory than the engine's limit of %1 MB (--max-memory) and was "
+                                     "stopped. The next document gets a new engine.")
+                          .arg(m_maxMemoryMegabytes));
     throw Failure(QString::fromStdString("The document engine stopped unexpectedly while " + what + " (" + how +
                                          "). The next document gets a new engine."));
 }
@@ -286,6 +326,9 @@ std::string Worker::request(const engine::Writer &message)
 
 void Worker::transmit(const std::string &message)
 {
+    // A document's time runs from the request that opens it, sent ahead or not.
+    if (!message.empty() && static_cast<engine::Op>(message.front()) == engine::Op::Open && m_maxTimeSeconds > 0)
+        m_documentDeadline = Clock::now() + std::chrono::seconds(m_maxTimeSeconds);
     const std::string frame = engine::EncodeFrame(message);
     const char *p = frame.data();
     std::size_t left = frame.size();
@@ -363,6 +406,14 @@ std::string Worker::readFrame(const char *what, int silenceSeconds)
         const auto back = Clock::now();
         heard += back - away;
         longest += back - away;
+        if (m_documentDeadline)
+            *m_documentDeadline += back - away;
+        if (m_documentDeadline && back >= *m_documentDeadline) {
+            kill();
+            throw Failure(QStringLiteral("Converting the document took longer than its time limit of %1 seconds (--max-time), "
+                                         "and it was stopped. The next document gets a new engine.")
+                              .arg(m_maxTimeSeconds));
+        }
         if (back - heard >= limit || back >= longest) {
             kill();
             if (back - heard >= limit)

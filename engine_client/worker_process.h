@@ -12,6 +12,8 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -57,6 +59,12 @@ public:
     const std::string &version() const { return m_version; }
     engine::RenderMode renderMode() const { return m_renderMode; }
     bool followsLinks() const { return m_followLinks; }
+    int maxMemoryMegabytes() const { return m_maxMemoryMegabytes; }
+    int maxTimeSeconds() const { return m_maxTimeSeconds; }
+    // The folder whose documents this worker reads: set by the first document given to it, and
+    // from then on the only one it serves (a worker that follows links serves every folder).
+    bool serves(const QString &documentPath) const;
+    void bindTo(const QString &documentPath);
     int documentsServed = 0;
     // Ends the process now (SIGKILL), reaps it and removes its temporary folder; safe to call
     // from any thread, any number of times: the first call does it all, the others wait for it.
@@ -86,6 +94,11 @@ private:
     bool m_busy = false;
     engine::RenderMode m_renderMode = engine::RenderMode::Auto;
     bool m_followLinks = false;
+    int m_maxMemoryMegabytes = 0;
+    std::optional<QString> m_folder;
+    // The document being converted must be done by then (none: no limit, or no document).
+    std::optional<std::chrono::steady_clock::time_point> m_documentDeadline;
+    int m_maxTimeSeconds = 0;
     std::deque<std::string> m_ahead; // requests sent ahead, their replies not read yet
     DocumentKey m_loadedAhead;
 };

@@ -14,6 +14,7 @@ packages=(
   fonts-noto-cjk
   libpoppler-private-dev
   libjemalloc-dev libjemalloc2
+  libseccomp-dev   # the engine worker refuses network sockets
   poppler-utils procps xvfb xauth time bc parallel
   help2man dpkg-dev   # folivane-cli's manual from its --help; the .deb's library dependencies
 )

@@ -236,6 +236,11 @@ std::shared_ptr<EngineSource> CreateWorkerPool(const ConversionOptions &run)
     return WorkerPool::Create([run] { return EngineOptions::ForRun(run); });
 }
 
+std::shared_ptr<EngineSource> CreateWorkerPool(std::function<ConversionOptions()> current)
+{
+    return WorkerPool::Create([current = std::move(current)] { return EngineOptions::ForRun(current()); });
+}
+
 std::unique_ptr<Application> CreateApplication(std::shared_ptr<EngineSource> engines, const ConversionOptions &options)
 {
     std::unique_ptr<WordEngine> engine = (engines ? *engines : *WorkerPool::Default()).startEngine();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,9 @@ private:
 // Engine workers of one owner (the window, a command-line run): warm workers and the look-ahead
 // are its own; they end with it. Its workers are started with the run's render route and limit.
 std::shared_ptr<EngineSource> CreateWorkerPool(const ConversionOptions &run = {});
+// The same for an owner whose options change between runs (the window's settings): each worker is
+// started with the options current asks for, and a warm one started with others is replaced.
+std::shared_ptr<EngineSource> CreateWorkerPool(std::function<ConversionOptions()> current);
 // A new application (engine session) on an engine of the source (null: the process's default
 // pool of workers), drawing pages as the options say. Throws Failure when the engine is missing
 // or cannot start.

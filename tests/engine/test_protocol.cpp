@@ -99,7 +99,7 @@ private slots:
                                         << QStringLiteral("Gave up.") << true;
         QTest::newRow("failed without the retire byte") << QByteArray::fromStdString(Writer().status(Status::Failed).text("Old.").data())
                                                         << int(Status::Failed) << QStringLiteral("Old.") << false;
-        QTest::newRow("ready") << QByteArray::fromStdString(ReadyReply("7.4").data()) << int(Status::Ready) << QString() << false;
+        QTest::newRow("ready") << QByteArray::fromStdString(ReadyReply("7.4", "").data()) << int(Status::Ready) << QString() << false;
     }
     void replies()
     {

@@ -116,7 +116,7 @@ int main()
         return 1;
     }
     WaitAtGate();
-    WriteFrame(kResponseFd, ReadyReply("fake 1.0").data());
+    WriteFrame(kResponseFd, ReadyReply("fake 1.0", "").data());
     std::string request;
     while (ReadFrame(kRequestFd, request)) {
         Reader in(request);
