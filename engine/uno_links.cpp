@@ -4,6 +4,7 @@
 
 #include "engine/file_url.h"
 #include "engine/link_rules.h"
+#include "engine/uno_source_links.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -85,6 +86,8 @@ std::vector<std::string> LoadAllowedLinks(const Reference<css::uno::XComponentCo
                 leave(url); // not loaded: its frame stays empty
         }
     }
+    for (const std::string &url : SourceLinksLeftOut(context, documentPath, followLocal))
+        leave(url);
     return leftOut;
 }
 

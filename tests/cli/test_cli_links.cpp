@@ -3,6 +3,7 @@
 // message and report and leave their frame empty; --follow-links draws every local one; a remote
 // link is never fetched. Both ways of drawing pages, with the real engine.
 #include "support/cli_helpers.h"
+#include "support/link_fixtures.h"
 
 #include <QColor>
 #include <QDir>
@@ -24,6 +25,10 @@
 #include <unistd.h>
 
 using folivane::testing::Bytes;
+using folivane::testing::Listener;
+using folivane::testing::Picture;
+using folivane::testing::PixelsOf;
+using folivane::testing::Write;
 
 namespace {
 
@@ -55,65 +60,6 @@ QByteArray LinkingDocument(const QString &href)
         .arg(href.toHtmlEscaped())
         .toUtf8();
 }
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-void Picture(const QString &path, const QColor &colour)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(64, 64, QImage::Format_RGB888);
-    image.fill(colour);
-    if (!image.save(path))
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-int PixelsOf(const QImage &page, const QColor &colour)
-{
-    int n = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor c = page.pixelColor(x, y);
-            n += qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 && qAbs(c.blue() - colour.blue()) < 40;
-        }
-    return n;
-}
-
-// A listening socket on this machine that nobody should connect to.
-class Listener {
-public:
-    Listener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_fd, 8) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &size) != 0)
-            qFatal("cannot listen on the loopback interface");
-        m_port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(m_fd); }
-    int port() const { return m_port; }
-    // Someone connected since it began listening.
-    bool connected() const
-    {
-        const int client = ::accept(m_fd, nullptr, nullptr);
-        if (client >= 0)
-            ::close(client);
-        return client >= 0;
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 struct Case {
     const char *name;
