@@ -7,7 +7,7 @@ _folivane_cli()
     local cur="${COMP_WORDS[COMP_CWORD]}" prev=""
     ((COMP_CWORD > 0)) && prev="${COMP_WORDS[COMP_CWORD - 1]}"
     local documents='@(doc|docx|docm|dot|dotx|dotm|odt|ott|fodt|rtf|sxw|wpd|wps|DOC|DOCX|DOCM|DOT|DOTX|DOTM|ODT|OTT|FODT|RTF|SXW|WPD|WPS)'
-    local options='--out --beside --dpi --width --height --timeout --render --pages --report --from --null --shard --resume --replace-stale --follow-links
+    local options='--out --beside --dpi --width --height --timeout --max-time --max-memory --render --pages --report --from --null --shard --resume --replace-stale --follow-links
         --jobs --quiet --summarize --help --version'
     local IFS=$'\n'
     COMPREPLY=()
@@ -28,7 +28,7 @@ _folivane_cli()
             COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
         --dpi)
             COMPREPLY=($(compgen -W $'72\n96\n150\n200\n300\n600' -- "$cur")); return ;;
-        --jobs | --timeout | --pages | --width | --height)
+        --jobs | --timeout | --max-time | --max-memory | --pages | --width | --height)
             return ;;
     esac
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using folivane::ConversionOptions;
 using folivane::OutputPlacement;
@@ -20,6 +21,7 @@ ConversionOptions Expected(const std::function<void(ConversionOptions &)> &chang
 {
     ConversionOptions o;
     o.outputFolder = QStringLiteral("/tmp/out");
+    o.maxMemoryMegabytes = folivane::DefaultMaxMemoryMegabytes(std::max(1, QThread::idealThreadCount())); // the default jobs'
     change(o);
     return o;
 }
@@ -59,6 +61,10 @@ private slots:
         QTest::newRow("pages") << QStringList{"--pages", "3,1-2"} << Expected([](ConversionOptions &o) { o.pages = *PageRange::Parse("1-3"); });
         QTest::newRow("render") << QStringList{"--render", "tiles"} << Expected([](ConversionOptions &o) { o.render = RenderMode::Tiles; });
         QTest::newRow("timeout") << QStringList{"--timeout", "30"} << Expected([](ConversionOptions &o) { o.timeoutSeconds = 30; });
+        QTest::newRow("no time limit") << QStringList{"--max-time", "0"} << Expected([](ConversionOptions &o) { o.maxTimeSeconds = 0; });
+        QTest::newRow("memory limit") << QStringList{"--max-memory", "1024"} << Expected([](ConversionOptions &o) { o.maxMemoryMegabytes = 1024; });
+        QTest::newRow("memory shared by jobs") << QStringList{"--jobs", "3"}
+                                               << Expected([](ConversionOptions &o) { o.maxMemoryMegabytes = folivane::DefaultMaxMemoryMegabytes(3); });
         QTest::newRow("width") << QStringList{"--width", "200"} << Expected([](ConversionOptions &o) { o.width = 200; });
         QTest::newRow("height") << QStringList{"--height", "120"} << Expected([](ConversionOptions &o) { o.height = 120; });
         QTest::newRow("box and dpi") << QStringList{"--width", "64", "--height=48", "--dpi", "300"}
@@ -84,15 +90,19 @@ private slots:
         QCOMPARE(options->conversion.placement, OutputPlacement::BesideSource);
     }
 
-    void badBoxesAreRefused_data()
+    void badValuesAreRefused_data()
     {
         QTest::addColumn<QStringList>("flags");
+        QTest::newRow("negative time") << QStringList{"--max-time", "-1"};
+        QTest::newRow("time past a week") << QStringList{"--max-time", "604801"};
+        QTest::newRow("memory too small") << QStringList{"--max-memory", "100"};
+        QTest::newRow("memory not a number") << QStringList{"--max-memory", "lots"};
         QTest::newRow("zero width") << QStringList{"--width", "0"};
         QTest::newRow("negative height") << QStringList{"--height", "-5"};
         QTest::newRow("not a number") << QStringList{"--width", "wide"};
         QTest::newRow("too large") << QStringList{"--height", "10001"};
     }
-    void badBoxesAreRefused()
+    void badValuesAreRefused()
     {
         QFETCH(QStringList, flags);
         ScriptedPrompt prompt;
