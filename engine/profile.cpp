@@ -21,7 +21,8 @@ namespace {
 
 // Settings of our own profile: nothing is written beside documents, nothing autosaved, no
 // automatic spelling marks, no words collected for completion (idle work on every document), no
-// macros, no linked picture loaded by LibreOffice itself (the engine loads those it allows), and
+// macros, LibreOffice's own block of linked content (which covers some links only: the worker's
+// confinement keeps out the rest; the engine loads the pictures it allows), and
 // none of the on-screen marks that printing leaves out (text, table, object and
 // section boundaries, field and index shadings, shadows). The printed PDF keeps pictures at their
 // own resolution and compresses them without loss (LibreOffice would reduce them to 300 ppi and

@@ -1,9 +1,10 @@
 #pragma once
 
-// Pictures a document links to instead of holding them. The engine's profile keeps LibreOffice
-// from loading any of them itself; this loads those that link_rules.h allows into the document
-// and names the others, which stay as empty frames (or their stored preview). Part of the UNO
-// module.
+// Pictures a document links to instead of holding them. The worker's confinement keeps LibreOffice
+// from reading any that link_rules.h does not allow (its profile's block of linked content, some
+// of those it allows); this loads the allowed ones into the document and names the others, which
+// stay as empty frames (or their stored preview), with the links of the document's own text that
+// were kept out (uno_source_links.h). Part of the UNO module.
 
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
