@@ -17,6 +17,7 @@
 #include "filelist/file_drop.h"
 #include "filelist/file_list_view.h"
 
+#include <QPointer>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m
 {
     setObjectName(QStringLiteral("Form1"));
     // The window's engine workers, warm between runs, started with the settings of the run at hand.
-    enginePool = word::CreateWorkerPool([this] { return conversionOptions(); });
+    enginePool = word::CreateWorkerPool([self = QPointer<Form1>(this)] { return self ? self->conversionOptions() : ConversionOptions(); });
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());

@@ -15,6 +15,7 @@
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/graphic/XGraphicProvider.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 
 #include <algorithm>
 
@@ -26,11 +27,20 @@ using css::uno::UNO_QUERY;
 namespace folivane::engine {
 namespace {
 
+// Only a picture can link to its file. Other shapes have a "Graphic" too (a chart's or an OLE
+// object's stand-in picture), and asking an unloaded one for it can crash LibreOffice.
+bool IsPicture(const Reference<css::beans::XPropertySet> &shape)
+{
+    const Reference<css::lang::XServiceInfo> info(shape, UNO_QUERY);
+    return info.is() && (info->supportsService("com.sun.star.text.TextGraphicObject") ||
+                         info->supportsService("com.sun.star.drawing.GraphicObjectShape"));
+}
+
 // The link of a picture that LibreOffice left unloaded; empty for a picture the document holds.
 // Only the graphic's description is read: asking for its pixels would load the link.
 std::string LinkOf(const Reference<css::beans::XPropertySet> &shape)
 {
-    if (!shape.is() || !shape->getPropertySetInfo()->hasPropertyByName("Graphic"))
+    if (!shape.is() || !IsPicture(shape) || !shape->getPropertySetInfo()->hasPropertyByName("Graphic"))
         return {};
     Reference<css::beans::XPropertySet> graphic(shape->getPropertyValue("Graphic"), UNO_QUERY);
     if (!graphic.is())

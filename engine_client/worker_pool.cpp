@@ -15,6 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Warm workers one owner keeps at most.
+constexpr std::size_t kMostIdle = 2;
+
 std::mutex g_poolsMutex;
 std::vector<std::weak_ptr<WorkerPool>> g_pools; // every pool of the process, for ShutdownAll
 bool g_ending = false;                          // the program is ending: no new workers
@@ -264,11 +267,21 @@ void WorkerPool::release(std::shared_ptr<detail::Worker> worker)
         worker->kill();
         return;
     }
-    std::lock_guard lock(m_mutex);
-    const bool wasEmpty = m_idle.empty();
-    m_idle.push_back({std::move(worker), Clock::now()});
-    if (wasEmpty)
-        scheduleIdleCheck(std::max(1, options.idleWorkerSeconds));
+    std::shared_ptr<detail::Worker> oldest;
+    {
+        std::lock_guard lock(m_mutex);
+        const bool wasEmpty = m_idle.empty();
+        // Workers of several folders in turn: only the latest are kept, not one per folder met.
+        if (m_idle.size() >= kMostIdle) {
+            oldest = std::move(m_idle.front().worker);
+            m_idle.erase(m_idle.begin());
+        }
+        m_idle.push_back({std::move(worker), Clock::now()});
+        if (wasEmpty)
+            scheduleIdleCheck(std::max(1, options.idleWorkerSeconds));
+    }
+    if (oldest)
+        oldest->kill();
 }
 
 void WorkerPool::endIdle()

@@ -67,6 +67,34 @@ private slots:
         }
     }
 
+    // The time one document may take: ten minutes until chosen, one of a few limits or none in the
+    // context menu, remembered, and part of the run's options; a value set by hand is kept.
+    void timeLimitSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("default") << QString() << 600;
+        QTest::newRow("an hour") << QStringLiteral("3600") << 3600;
+        QTest::newRow("none") << QStringLiteral("0") << 0;
+        QTest::newRow("by hand") << QStringLiteral("90") << 90;
+        QTest::newRow("out of range") << QStringLiteral("-4") << 600;
+    }
+    void timeLimitSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, seconds);
+        FormFixture f;
+        if (!stored.isNull())
+            f.store("MaxTimeSeconds", stored);
+        f.load();
+        QVERIFY(f.form->actions().contains(f.child<QAction>("TimeLimit")));
+        QVERIFY(f.child<QAction>(QStringLiteral("TimeLimit%1").arg(seconds).toLatin1().constData())->isChecked());
+        QCOMPARE(f.form->conversionOptions().maxTimeSeconds, seconds);
+        f.child<QAction>("TimeLimit1800")->trigger();
+        QCOMPARE(f.stored("MaxTimeSeconds"), QStringLiteral("1800"));
+        QCOMPARE(f.form->conversionOptions().maxTimeSeconds, 1800);
+    }
+
     void bothClearedUntilAClick()
     {
         FormFixture f;

@@ -219,6 +219,33 @@ private slots:
         QVERIFY2(!web.connected(), "a remote picture was asked for over http");
         QVERIFY2(!ftp.connected(), "a remote picture was asked for over ftp");
     }
+
+    // A worker may read one folder's documents: a batch of several folders gets a worker per
+    // folder, each document still draws the pictures beside it, and none draws the other
+    // folder's.
+    void eachFolderItsOwnWorker()
+    {
+        QTemporaryDir root;
+        const QString a = root.filePath(QStringLiteral("a"));
+        const QString b = root.filePath(QStringLiteral("b"));
+        const QColor green(0, 200, 0);
+        const QColor blue(0, 0, 220);
+        Picture(a + QStringLiteral("/beside.png"), green);
+        Picture(b + QStringLiteral("/beside.png"), blue);
+        Fodt(a + QStringLiteral("/first.fodt"), Frame(QStringLiteral("beside.png")), QString());
+        Fodt(b + QStringLiteral("/second.fodt"), Frame(QStringLiteral("beside.png")), QString());
+        Fodt(a + QStringLiteral("/third.fodt"), Frame(QStringLiteral("../b/beside.png")), QString());
+        QProcess cli;
+        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
+                  {QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), root.filePath(QStringLiteral("out")),
+                   a + QStringLiteral("/first.fodt"), b + QStringLiteral("/second.fodt"), a + QStringLiteral("/third.fodt")});
+        QVERIFY(cli.waitForFinished(300000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        const auto page = [&](const char *name) { return QImage(root.filePath(QStringLiteral("out/%1_1.png").arg(QLatin1String(name)))); };
+        QVERIFY(PixelsOf(page("first"), green) > 1000);
+        QVERIFY(PixelsOf(page("second"), blue) > 1000);
+        QCOMPARE(PixelsOf(page("third"), blue), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliHostileLinks)
