@@ -24,6 +24,11 @@ std::string RefuseNetwork()
     // Every thread, those LibreOffice may have made too.
     if (rc == 0)
         rc = seccomp_attr_set(filter.get(), SCMP_FLTATR_CTL_TSYNC, 1);
+    // Where the processor has it, a filter would otherwise also turn on the kernel's speculative
+    // store bypass mitigation for the whole process, slowing LibreOffice's own work; the worker
+    // ran without it before it was filtered, and the filter is not about that.
+    if (rc == 0)
+        rc = seccomp_attr_set(filter.get(), SCMP_FLTATR_CTL_SSB, 1);
     if (rc == 0)
         rc = seccomp_load(filter.get());
     return rc == 0 ? std::string() : std::string("the system call filter was refused (") + std::strerror(-rc) + ")";

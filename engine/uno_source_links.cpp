@@ -27,11 +27,14 @@ namespace {
 // The text read for links: enough for any document's styles and body but a bomb's.
 constexpr std::size_t kMostRead = 64u * 1024 * 1024;
 
+// The file's first n bytes, or all of a smaller one: only what is there is ever allocated.
 std::string Head(const std::string &path, std::size_t n)
 {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    std::string text(n, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(n));
+    std::string text(ec ? 0 : std::min<std::size_t>(n, size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
 }

@@ -131,6 +131,8 @@ private slots:
     {
         QFETCH(QString, render);
         QFETCH(bool, follow);
+        if (!KernelConfinesFiles())
+            QSKIP("this kernel has no Landlock: documents are kept from other files by LibreOffice's own settings only");
         QTemporaryDir root;
         const QString docs = root.filePath(QStringLiteral("docs"));
         const QString outside = root.filePath(QStringLiteral("outside"));

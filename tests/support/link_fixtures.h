@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace folivane::testing {
@@ -75,6 +76,14 @@ private:
     int m_fd = -1;
     int m_port = 0;
 };
+
+// The kernel can confine a worker's files (Landlock); without it only LibreOffice's own link
+// settings hold, and the tests of what a document can reach are skipped.
+inline bool KernelConfinesFiles()
+{
+    constexpr unsigned kVersion = 1; // LANDLOCK_CREATE_RULESET_VERSION
+    return ::syscall(SYS_landlock_create_ruleset, nullptr, 0, kVersion) > 0;
+}
 
 // Every open of a file in a folder, by any process, from now on (inotify): a file that was read
 // was opened first.
