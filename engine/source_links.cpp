@@ -40,27 +40,45 @@ bool HasScheme(const std::string &reference)
 
 std::vector<std::string> OdfLoadedReferences(std::string_view xml)
 {
-    // Whatever namespace prefix the document chose: the element's local name decides.
+    // Whatever namespace prefix the document chose: the element's local name decides. The
+    // expression only reads the elements found by a plain search: a large document is read once.
     static const std::regex element(
-        R"re(<(?:[\w.-]+:)?(?:background-image|fill-image|list-level-style-image)\b[^>]*?\b(?:[\w.-]+:)?href\s*=\s*(?:"([^"]*)"|'([^']*)'))re");
+        R"re(^<(?:[\w.-]+:)?(?:background-image|fill-image|list-level-style-image)\b[^>]*?\b(?:[\w.-]+:)?href\s*=\s*(?:"([^"]*)"|'([^']*)'))re");
     std::vector<std::string> found;
-    for (std::cregex_iterator it(xml.data(), xml.data() + xml.size(), element), end; it != end; ++it) {
-        const std::string value = Unescaped((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
-        if (!value.empty())
-            found.push_back(value);
+    for (const std::string_view name : {"background-image", "fill-image", "list-level-style-image"}) {
+        for (std::size_t at = xml.find(name); at != std::string_view::npos; at = xml.find(name, at + 1)) {
+            const std::size_t open = xml.rfind('<', at);
+            const std::size_t close = xml.find('>', at);
+            if (open == std::string_view::npos || close == std::string_view::npos || at - open > 256 || close - open > 65536)
+                continue;
+            const std::string tag(xml.substr(open, close - open + 1));
+            std::smatch m;
+            if (!std::regex_search(tag, m, element))
+                continue;
+            const std::string value = Unescaped(m[1].matched ? m[1].str() : m[2].str());
+            if (!value.empty())
+                found.push_back(value);
+        }
     }
     return found;
 }
 
 std::vector<std::string> RtfIncludedPictures(std::string_view rtf)
 {
-    // INCLUDEPICTURE "path" or INCLUDEPICTURE path, switches (\d, \* MERGEFORMAT) around it; a
-    // backslash in the path is written twice.
-    static const std::regex field(R"re(INCLUDEPICTURE\s+(?:\\\\?[*A-Za-z]+\s+)*(?:"([^"]*)"|([^\s"\\}]+)))re");
+    // INCLUDEPICTURE "path" or INCLUDEPICTURE path, switches (\d, \* MERGEFORMAT) around it. A
+    // backslash of the path is doubled in the field's code, and each again in RTF's text.
+    static const std::regex field(R"re(^INCLUDEPICTURE\s+(?:\\\\?[*A-Za-z]+\s+)*(?:"([^"]*)"|([^\s"\\}]+)))re");
+    constexpr std::string_view keyword = "INCLUDEPICTURE";
+    constexpr std::size_t kLongestField = 4096;
     std::vector<std::string> found;
-    for (std::cregex_iterator it(rtf.data(), rtf.data() + rtf.size(), field), end; it != end; ++it) {
-        std::string value = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
-        value = std::regex_replace(value, std::regex(R"(\\\\)"), "\\");
+    for (std::size_t at = rtf.find(keyword); at != std::string_view::npos; at = rtf.find(keyword, at + 1)) {
+        const std::string instruction(rtf.substr(at, kLongestField));
+        std::smatch m;
+        if (!std::regex_search(instruction, m, field))
+            continue;
+        std::string value = m[1].matched ? m[1].str() : m[2].str();
+        static const std::regex doubled(R"(\\\\)");
+        value = std::regex_replace(std::regex_replace(value, doubled, "\\"), doubled, "\\");
         if (!value.empty())
             found.push_back(value);
     }
