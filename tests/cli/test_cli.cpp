@@ -100,7 +100,9 @@ private slots:
         QCOMPARE(CountPngs(out.path(), QStringLiteral("mixed-page-sizes")), mixedPages);
         QCOMPARE(CountPngs(out.path(), QStringLiteral("truncated")), 0);
         QVERIFY2(run.err.contains(QStringLiteral("Application Error: ")), qPrintable(run.err));
-        QVERIFY(run.err.contains(QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG at line 128")));
+        // The cause alone: the window's place and plea for a screenshot are not the command line's.
+        QVERIFY2(!run.err.contains(QStringLiteral(" at line ")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("screenshot")), qPrintable(run.err));
         const QString summary = QStringLiteral("Converted 2 of 3 document(s), 1 failed, %1 page image(s) written.").arg(1 + mixedPages);
         QVERIFY2(run.err.contains(summary), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Done.")));
@@ -286,6 +288,7 @@ private slots:
         QTest::addColumn<QList<int>>("pages");
         QTest::newRow("page fields") << QStringLiteral(FOLIVANE_TEST_DATA_DIR "/page_fields.fodt") << QList<int>{1, 3, 4};
         QTest::newRow("after the first run") << FixtureDocument(QStringLiteral("many-pages.odt")) << QList<int>{33, 300};
+        QTest::newRow("endnote page after the body") << QStringLiteral(FOLIVANE_TEST_DATA_DIR "/endnote.fodt") << QList<int>{2};
     }
     void pageAloneIsThePageInTheWhole()
     {
