@@ -15,6 +15,7 @@ packages=(
   libpoppler-private-dev
   libjemalloc-dev libjemalloc2
   poppler-utils procps xvfb xauth time bc parallel
+  locales   # the en_US locale's source, compiled by the paper tests
   help2man dpkg-dev   # folivane-cli's manual from its --help; the .deb's library dependencies
 )
 

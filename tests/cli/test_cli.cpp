@@ -51,6 +51,35 @@ bool ProcessGone(qint64 pid)
     return text.mid(text.lastIndexOf(')') + 2, 1) == "Z"; // ended, waiting to be reaped
 }
 
+// The command line run with these environment variables added.
+Run CliWith(const QStringList &arguments, const QStringList &environment)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// Runs a program to its end under `timeout` with these environment variables added; its
+// standard output, or a null string when it failed.
+QString OutputWithin(const QString &program, const QStringList &arguments, const QStringList &environment, int seconds)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("timeout"), QStringList{QStringLiteral("--kill-after=10"), QString::number(seconds), program} + arguments);
+    if (!p.waitForFinished((seconds + 30) * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
 int CountPngs(const QString &folder, const QString &stem)
 {
     return static_cast<int>(QDir(folder).entryList({stem + QStringLiteral("_*.png")}, QDir::Files).size());
@@ -307,6 +336,48 @@ private slots:
             QVERIFY2(!expected.isNull(), qPrintable(name));
             QVERIFY2(QImage(alone + name).convertToFormat(QImage::Format_RGB888) == expected, qPrintable(name));
         }
+    }
+
+    // A document that states no paper size is printed on the system's paper, as LibreOffice's
+    // own converter prints it: libpaper's choice where it is installed, else the locale's LC_PAPER
+    // (A4 in the C locale, Letter in en_US).
+    void paperOfADocumentWithoutOneIsTheSystems_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QSize>("pixels"); // at 96 dpi
+        QTest::newRow("A4 system") << QStringList{QStringLiteral("LC_PAPER=C.UTF-8")} << QStringLiteral("595.304 x 841.89") << QSize(794, 1123);
+        QTest::newRow("Letter system") << QStringList{QStringLiteral("LC_PAPER=en_US.UTF-8")} << QStringLiteral("612 x 792") << QSize(816, 1056);
+    }
+    void paperOfADocumentWithoutOneIsTheSystems()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, paper);
+        QFETCH(QSize, pixels);
+        QTemporaryDir dir;
+        // The locale is compiled here, so the machine need not have generated it.
+        QVERIFY2(!OutputWithin(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                             dir.filePath(QStringLiteral("locales/en_US.UTF-8"))},
+                               {}, 120)
+                      .isNull(),
+                 "localedef could not compile en_US.UTF-8");
+        environment << QStringLiteral("LOCPATH=") + dir.filePath(QStringLiteral("locales"));
+        environment << QStringLiteral("LC_ALL="); // else it would override LC_PAPER
+        const QString document = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/no_paper_size.fodt");
+
+        // LibreOffice's own converter, as a user runs it.
+        QVERIFY(!OutputWithin(QStringLiteral("soffice"),
+                              {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                               QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                               QStringLiteral("--outdir"), dir.path(), document},
+                              environment, 180)
+                     .isNull());
+        const QString info = OutputWithin(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("no_paper_size.pdf"))}, {}, 60);
+        QVERIFY2(info.contains(QStringLiteral("Page size:       ") + paper + QStringLiteral(" pts")), qPrintable(info));
+
+        const Run run = CliWith({QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), document}, environment);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("out/no_paper_size_1.png"))).size(), pixels);
     }
 
     void createsTheOutputFolder()
