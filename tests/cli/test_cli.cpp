@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <unistd.h>
 
 using folivane::testing::BadInput;
@@ -66,8 +67,8 @@ Run CliWith(const QStringList &arguments, const QStringList &environment)
 }
 
 // Runs a program to its end under `timeout` with these environment variables added; its
-// standard output, or a null string when it failed.
-QString OutputWithin(const QString &program, const QStringList &arguments, const QStringList &environment, int seconds)
+// standard output, or nothing when it failed.
+std::optional<QString> OutputWithin(const QString &program, const QStringList &arguments, const QStringList &environment, int seconds)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -76,7 +77,7 @@ QString OutputWithin(const QString &program, const QStringList &arguments, const
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("timeout"), QStringList{QStringLiteral("--kill-after=10"), QString::number(seconds), program} + arguments);
     if (!p.waitForFinished((seconds + 30) * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
+        return std::nullopt;
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
@@ -356,23 +357,22 @@ private slots:
         QFETCH(QSize, pixels);
         QTemporaryDir dir;
         // The locale is compiled here, so the machine need not have generated it.
-        QVERIFY2(!OutputWithin(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("locales"))));
+        QVERIFY2(OutputWithin(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
                                                              dir.filePath(QStringLiteral("locales/en_US.UTF-8"))},
-                               {}, 120)
-                      .isNull(),
+                               {}, 120),
                  "localedef could not compile en_US.UTF-8");
         environment << QStringLiteral("LOCPATH=") + dir.filePath(QStringLiteral("locales"));
         environment << QStringLiteral("LC_ALL="); // else it would override LC_PAPER
         const QString document = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/no_paper_size.fodt");
 
         // LibreOffice's own converter, as a user runs it.
-        QVERIFY(!OutputWithin(QStringLiteral("soffice"),
+        QVERIFY(OutputWithin(QStringLiteral("soffice"),
                               {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
                                QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
                                QStringLiteral("--outdir"), dir.path(), document},
-                              environment, 180)
-                     .isNull());
-        const QString info = OutputWithin(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("no_paper_size.pdf"))}, {}, 60);
+                              environment, 180));
+        const QString info = OutputWithin(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("no_paper_size.pdf"))}, {}, 60).value_or(QString());
         QVERIFY2(info.contains(QStringLiteral("Page size:       ") + paper + QStringLiteral(" pts")), qPrintable(info));
 
         const Run run = CliWith({QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), document}, environment);
