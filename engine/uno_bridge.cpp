@@ -6,6 +6,7 @@
 #include "engine/office_symbol.h"
 #include "engine/uno_detect.h"
 #include "engine/uno_links.h"
+#include "engine/uno_locale.h"
 #include "engine/uno_paragraphs.h"
 #include "engine/uno_pdf.h"
 #include "engine/uno_print.h"
@@ -153,7 +154,7 @@ public:
 
     std::string exportPdf(const std::string &pageRange) override { return PrintedPdf(m_context, printed(), pageRange); }
 
-    int printedPageCount() override { return PrintedPageCount(printed()); }
+    int printedPageCount() override { return PrintedPageCount(m_context, printed()); }
 
     std::vector<std::string> loadLinks(const std::string &documentPath, bool followLocal) override
     {
@@ -267,10 +268,16 @@ folivane_create_uno_bridge(std::string *why)
                 *why = "LibreOffice has no component context.";
             return nullptr;
         }
+        // Before any document is made: a document's default paper is taken as it is created.
+        FollowSystemLocale(context);
         return new Bridge(std::move(context));
     } catch (const css::uno::Exception &e) {
         if (why)
             *why = "LibreOffice's component context could not be reached (" + Utf8(e.Message) + ").";
+        return nullptr;
+    } catch (const std::runtime_error &e) {
+        if (why)
+            *why = e.what();
         return nullptr;
     }
 }
