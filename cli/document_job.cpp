@@ -21,11 +21,8 @@ public:
     void message(const QString &text, const QString &title, Icon) override
     {
         shownLines << shown(text, title);
-        if (title != kErrorReportTitle)
-            return;
-        // The report's description and place, without the closing request for a screenshot.
-        const qsizetype plea = text.indexOf(QStringLiteral("\r\r"));
-        failures << WithNewlines(plea < 0 ? text : text.left(plea));
+        if (title == kErrorReportTitle)
+            failures << WithNewlines(text);
     }
     bool askYesNo(const QString &text, const QString &) override
     {
