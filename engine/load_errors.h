@@ -31,11 +31,14 @@ public:
     std::string problem() const;
     // LibreOffice found the zip package damaged while it was looking for the document's type.
     bool brokenPackage() const;
+    // The load failed for want of a password (an encryption our own look at the file missed).
+    bool passwordRequired() const;
 
 private:
     mutable std::mutex m_mutex;
     std::string m_problem;
     bool m_brokenPackage = false;
+    bool m_passwordRequired = false;
 };
 
 // The first part of the zip package at fileUrl whose data cannot be read back (a bad checksum, a

@@ -50,6 +50,10 @@ HiddenDocument::~HiddenDocument() { close(); }
 void HiddenDocument::refuseLostContent(const LoadInteraction &interaction, const Reference<css::uno::XComponentContext> &context,
                                        const std::string &fileUrl)
 {
+    if (interaction.passwordRequired()) {
+        close();
+        throw LoadRefused("The document is password-protected.");
+    }
     std::string problem = interaction.problem();
     if (problem.empty() && interaction.brokenPackage()) {
         const std::string part = DamagedPackagePart(context, fileUrl);
