@@ -16,6 +16,7 @@ packages=(
   libjemalloc-dev libjemalloc2
   poppler-utils procps xvfb xauth time bc parallel
   locales   # the en_US locale's source, compiled by the paper tests
+  zip unzip # the fixtures' scripts take packages apart and put them together
   help2man dpkg-dev   # folivane-cli's manual from its --help; the .deb's library dependencies
 )
 

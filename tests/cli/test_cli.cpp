@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -378,6 +381,23 @@ private slots:
         const Run run = CliWith({QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), document}, environment);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QCOMPARE(QImage(dir.filePath(QStringLiteral("out/no_paper_size_1.png"))).size(), pixels);
+    }
+
+    // A read warning does not refuse a document LibreOffice reads whole: it converts, and the
+    // warning is named in the report and in the document's message.
+    void readWarningConvertsWithItsWarning()
+    {
+        QTemporaryDir dir;
+        const QString document = FixtureDocument(QStringLiteral("read-warning.odt"));
+        const Run run = Cli({QStringLiteral("--out"), dir.path(), QStringLiteral("--report"), QStringLiteral("-"), document});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(CountPngs(dir.path(), QStringLiteral("read-warning")), FixturePageCount(QStringLiteral("read-warning.odt")));
+        const QJsonObject record = QJsonDocument::fromJson(run.out.section(u'\n', 0, 0).toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+        const QJsonArray warnings = record.value(QStringLiteral("warnings")).toArray();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].toString().contains(QStringLiteral("LibreOffice warned")), qPrintable(warnings[0].toString()));
+        QVERIFY2(run.err.contains(QStringLiteral("read-warning.odt: LibreOffice warned")), qPrintable(run.err));
     }
 
     void createsTheOutputFolder()
