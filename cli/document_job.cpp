@@ -102,6 +102,10 @@ DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettin
         outcome.warnings << links;
         host.kept.shownLines << links + QStringLiteral(" (--follow-links loads those on this machine).");
     }
+    if (const QString read = ReadWarningOf(task.document.path, outcome.result.readWarning); !read.isEmpty()) {
+        outcome.warnings << read;
+        host.kept.shownLines << read;
+    }
     if (settings.conversion.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
         outcome.stale = PagesFrom(task.stem, outcome.result.pageCount + 1);
         if (!outcome.stale.isEmpty() && settings.replaceStale) {

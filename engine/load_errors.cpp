@@ -91,8 +91,15 @@ void LoadInteraction::handle(const Reference<css::task::XInteractionRequest> &re
         if (code == kWrongPassword) {
             const std::lock_guard lock(m_mutex);
             m_passwordRequired = true;
-        } else if (!ourAbort && (!(code & kWarning) || LosesContent(code)))
+        } else if (!ourAbort && !(code & kWarning)) {
             found = std::string(ErrorClassText(code)) + ", LibreOffice error code " + Hex(code);
+        } else if (!ourAbort && LosesContent(code)) {
+            // LibreOffice carries on with what it read: whether that is the document is for the
+            // load to decide, by what the body holds.
+            const std::lock_guard lock(m_mutex);
+            if (m_warning.empty())
+                m_warning = std::string(ErrorClassText(code)) + ", LibreOffice warning code " + Hex(code);
+        }
     } else if (what.isExtractableTo(cppu::UnoType<css::document::BrokenPackageRequest>::get())) {
         // Also asked of a sound package of another kind than its name says (a .docx named .odt),
         // while its type is found: only a look at the package itself tells.
@@ -119,6 +126,12 @@ std::string LoadInteraction::problem() const
 {
     const std::lock_guard lock(m_mutex);
     return m_problem;
+}
+
+std::string LoadInteraction::warning() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_warning;
 }
 
 bool LoadInteraction::passwordRequired() const
@@ -158,6 +171,11 @@ std::string DamagedPackagePart(const Reference<css::uno::XComponentContext> &con
         }
     }
     return {};
+}
+
+std::string ReadWarningText(const std::string &warning)
+{
+    return "LibreOffice warned while reading it (" + warning + "); all it read was converted, as LibreOffice prints it";
 }
 
 std::string RefusedLoadText(const std::string &reason)

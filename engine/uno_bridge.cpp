@@ -77,9 +77,11 @@ public:
         detach();
         m_source = {};
         m_linkRules = {};
+        m_readWarning.clear();
         try {
             m_source = DocumentSource(fileUrl, bytes);
             m_hidden = std::make_unique<HiddenDocument>(m_context, fileUrl, m_source.arguments(m_context));
+            m_readWarning = m_hidden->readWarning();
             m_changed = false;
             bind(m_hidden->document(), false);
         } catch (const LoadRefused &) {
@@ -91,6 +93,8 @@ public:
         }
         return true;
     }
+
+    std::string readWarning() override { return m_readWarning; }
 
     void detach() override
     {
@@ -242,6 +246,7 @@ private:
         bool followLocal = false;
     } m_linkRules;
     bool m_changed = false;                   // the print must be made from a copy
+    std::string m_readWarning;                // of the last openHidden
 };
 
 using GetContextFn = Reference<css::uno::XComponentContext> (*)();

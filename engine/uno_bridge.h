@@ -34,6 +34,9 @@ public:
     // a text document (LibreOfficeKit's load then says why). The copy is closed by detach; the
     // bytes are kept for the prints until the next openHidden.
     virtual bool openHidden(const std::string &fileUrl, const std::string &bytes) = 0;
+    // LibreOffice's warning of a read error on the document the last openHidden loaded all the
+    // same (its body kept content); empty when none.
+    virtual std::string readWarning() = 0;
     virtual void detach() = 0;
     // Brings the layout up to date to the last page; returns the page count it reached.
     virtual int repaginate() = 0;

@@ -105,7 +105,7 @@ public:
         switch (op) {
         case Op::Open:
             m_engine.open(in.text());
-            WriteLinksLeftOut(out, m_engine.linksLeftOut());
+            WriteOpenReply(out, m_engine.linksLeftOut(), m_engine.readWarning());
             break;
         // Both end with the CPU seconds of the PDF export they needed, if any (for the benchmark).
         case Op::PageCount: out.i32(m_engine.pageCount()).f64(m_engine.takeExportSeconds()); break;
