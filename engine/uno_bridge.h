@@ -52,8 +52,8 @@ public:
     // openHidden was given), with this document's indent changes; one copy until the next change.
     // Throws when that copy cannot be made: no other layout stands in.
     virtual std::string exportPdf(const std::string &pageRange) = 0;
-    // How many pages that print has, from the same copy's layout, without printing it; -1 when
-    // the layout cannot tell.
+    // How many pages that print has (endnote pages too), as the PDF export counts them on the same
+    // copy, without printing it; -1 when LibreOffice gives no count.
     virtual int printedPageCount() = 0;
     // Loads the linked pictures that link_rules.h allows into the bound document, and into every
     // copy printed from it later; returns the links left out (see uno_links.h).
