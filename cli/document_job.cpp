@@ -21,11 +21,8 @@ public:
     void message(const QString &text, const QString &title, Icon) override
     {
         shownLines << shown(text, title);
-        if (title != kErrorReportTitle)
-            return;
-        // The report's description and place, without the closing request for a screenshot.
-        const qsizetype plea = text.indexOf(QStringLiteral("\r\r"));
-        failures << WithNewlines(plea < 0 ? text : text.left(plea));
+        if (title == kErrorReportTitle)
+            failures << WithNewlines(text);
     }
     bool askYesNo(const QString &text, const QString &) override
     {
@@ -104,6 +101,10 @@ DocumentOutcome ConvertDocument(const DocumentTask &task, const ConversionSettin
     if (const QString links = LinksLeftOutWarning(task.document.path, outcome.result.linksLeftOut); !links.isEmpty()) {
         outcome.warnings << links;
         host.kept.shownLines << links + QStringLiteral(" (--follow-links loads those on this machine).");
+    }
+    if (const QString read = ReadWarningOf(task.document.path, outcome.result.readWarning); !read.isEmpty()) {
+        outcome.warnings << read;
+        host.kept.shownLines << read;
     }
     if (settings.conversion.pages.isAll() && outcome.result.pagesWritten > 0 && outcome.result.pagesWritten == outcome.result.pageCount) {
         outcome.stale = PagesFrom(task.stem, outcome.result.pageCount + 1);

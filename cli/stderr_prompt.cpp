@@ -26,6 +26,12 @@ QString StderrPrompt::shown(const QString &text, const QString &title)
 
 void StderrPrompt::message(const QString &text, const QString &title, Icon) { print(shown(text, title)); }
 
+bool StderrPrompt::reportFailure(const FailureReport &report, bool)
+{
+    message(report.description, report.title, Icon::Warning);
+    return false;
+}
+
 bool StderrPrompt::askYesNo(const QString &text, const QString &) { return print(text + QStringLiteral(" [no]")), false; }
 std::optional<QString> StderrPrompt::input(const QString &, const QString &, const QString &) { return std::nullopt; }
 QStringList StderrPrompt::openFiles(const OpenFilesRequest &) { return {}; }

@@ -10,6 +10,9 @@ namespace folivane {
 class StderrPrompt : public Prompt {
 public:
     void message(const QString &text, const QString &title, Icon icon = Icon::None) override;
+    // The failure alone: the window's place in the program and plea for a screenshot are for the
+    // box, not for a line of a run's output.
+    bool reportFailure(const FailureReport &report, bool offerToGoOn) override;
     bool askYesNo(const QString &text, const QString &title) override;
     std::optional<QString> input(const QString &text, const QString &title, const QString &proposed) override;
     QStringList openFiles(const OpenFilesRequest &request) override;

@@ -24,13 +24,28 @@ QString ReportSummary::CauseOf(const QString &failure, const QString &documentPa
         if (!name.isEmpty())
             cause.replace(name, QStringLiteral("<document>"));
     }
-    // The place's line number names the step, so it stays; other numbers (pages, ranges, sizes) go.
+    // The place's line number (in reports of earlier versions) names the step, so it stays; other
+    // numbers (pages, ranges, sizes, error codes) go.
     static const QRegularExpression place(QStringLiteral("^(.*?)( in \\S+ ?at line \\d+)$"));
-    static const QRegularExpression numbers(QStringLiteral("\\d+(?:[-,]\\d*)*"));
     const QRegularExpressionMatch match = place.match(cause);
     if (match.hasMatch())
-        return match.captured(1).replace(numbers, QStringLiteral("N")) + match.captured(2);
-    return cause.replace(numbers, QStringLiteral("N"));
+        return MaskNumbers(match.captured(1)) + match.captured(2);
+    return MaskNumbers(cause);
+}
+
+QString ReportSummary::MaskNumbers(const QString &text)
+{
+    // A hex code is one number: masked digit by digit it would keep its letters ("0xNF").
+    static const QRegularExpression numbers(QStringLiteral("\\b0[xX][0-9A-Fa-f]+\\b|\\d+(?:[-,]\\d*)*"));
+    QString masked;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = numbers.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch number = it.next();
+        masked += text.mid(at, number.capturedStart() - at);
+        masked += number.captured().size() > 1 && number.captured()[1].toLower() == u'x' ? QStringLiteral("0xN") : QStringLiteral("N");
+        at = number.capturedEnd();
+    }
+    return masked + text.mid(at);
 }
 
 bool ReportSummary::add(const QByteArray &line)

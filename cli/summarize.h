@@ -27,6 +27,8 @@ public:
     // A failure's cause: its description with the document's name and the numbers taken out,
     // and its place, so that the same fault in different documents counts once.
     static QString CauseOf(const QString &failure, const QString &documentPath);
+    // Every number as N, a hex code as 0xN.
+    static QString MaskNumbers(const QString &text);
 
 private:
     struct Document {

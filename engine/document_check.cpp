@@ -67,10 +67,10 @@ void CheckType(const std::string &path, UnoBridge &bridge)
 void CheckDocumentFile(const std::string &path, UnoBridge *bridge)
 {
     CheckFile(path);
+    if (IsPasswordProtectedCompoundFile(path))
+        Fail("The document is password-protected.");
     if (bridge)
         CheckType(path, *bridge);
-    if (IsEncryptedWordBinary(path))
-        Fail("The document is password-protected.");
 }
 
 } // namespace folivane::engine

@@ -170,6 +170,7 @@ void DocumentEngine::closeDocument()
     m_document.reset();
     m_hiddenOpen = false;
     m_linksLeftOut.clear();
+    m_readWarning.clear();
 }
 
 void DocumentEngine::requireOpen() const
@@ -200,6 +201,7 @@ void DocumentEngine::open(const std::string &given)
     };
     if (m_choice.print && m_bridge && openHidden()) {
         m_hiddenOpen = true;
+        m_readWarning = m_bridge->readWarning();
         m_linksLeftOut = m_bridge->loadLinks(path, m_followLinks);
         return;
     }
@@ -207,6 +209,7 @@ void DocumentEngine::open(const std::string &given)
     // document drawn by tiles is loaded that way first, only to hear LibreOffice's verdict.
     if (!m_choice.print && m_bridge) {
         openHidden();
+        m_readWarning = m_bridge->readWarning();
         m_bridge->detach();
     }
 

@@ -40,6 +40,8 @@ public:
     void setFollowLinks(bool follow) { m_followLinks = follow; }
     // The open document's linked pictures that were not loaded.
     const std::vector<std::string> &linksLeftOut() const { return m_linksLeftOut; }
+    // LibreOffice's warning of a read error on the open document, which it read all the same.
+    const std::string &readWarning() const { return m_readWarning; }
     void closeDocument();
     // Lays the document out to its end; the number of printed pages.
     int pageCount();
@@ -83,6 +85,7 @@ private:
     bool m_holdsOfficeLock = false; // a level of LibreOffice's lock, held between requests
     bool m_followLinks = false;
     std::vector<std::string> m_linksLeftOut;
+    std::string m_readWarning;
 };
 
 } // namespace folivane::engine

@@ -27,6 +27,8 @@ namespace {
 
 // LibreOffice's error codes: bit 31 marks a warning, bits 8 to 12 the class of the error.
 constexpr sal_uInt32 kWarning = 0x80000000u;
+// "Wrong password": the load needed a password, and we gave none.
+constexpr sal_uInt32 kWrongPassword = 0x0001000Fu;
 
 const char *ErrorClassText(sal_uInt32 code)
 {
@@ -86,8 +88,18 @@ void LoadInteraction::handle(const Reference<css::task::XInteractionRequest> &re
         // An abort is the answer we gave to a question (a password): the load fails, and the
         // engine's other load names the reason.
         const bool ourAbort = ((code >> 8) & 0x1f) == 1;
-        if (!ourAbort && (!(code & kWarning) || LosesContent(code)))
+        if (code == kWrongPassword) {
+            const std::lock_guard lock(m_mutex);
+            m_passwordRequired = true;
+        } else if (!ourAbort && !(code & kWarning)) {
             found = std::string(ErrorClassText(code)) + ", LibreOffice error code " + Hex(code);
+        } else if (!ourAbort && LosesContent(code)) {
+            // LibreOffice carries on with what it read: whether that is the document is for the
+            // load to decide, by what the body holds.
+            const std::lock_guard lock(m_mutex);
+            if (m_warning.empty())
+                m_warning = std::string(ErrorClassText(code)) + ", LibreOffice warning code " + Hex(code);
+        }
     } else if (what.isExtractableTo(cppu::UnoType<css::document::BrokenPackageRequest>::get())) {
         // Also asked of a sound package of another kind than its name says (a .docx named .odt),
         // while its type is found: only a look at the package itself tells.
@@ -114,6 +126,18 @@ std::string LoadInteraction::problem() const
 {
     const std::lock_guard lock(m_mutex);
     return m_problem;
+}
+
+std::string LoadInteraction::warning() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_warning;
+}
+
+bool LoadInteraction::passwordRequired() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_passwordRequired;
 }
 
 bool LoadInteraction::brokenPackage() const
@@ -147,6 +171,11 @@ std::string DamagedPackagePart(const Reference<css::uno::XComponentContext> &con
         }
     }
     return {};
+}
+
+std::string ReadWarningText(const std::string &warning)
+{
+    return "LibreOffice warned while reading it (" + warning + "); all it read was converted, as LibreOffice prints it";
 }
 
 std::string RefusedLoadText(const std::string &reason)

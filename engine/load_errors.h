@@ -23,25 +23,34 @@ public:
 };
 
 // Answers every question of a load with "no" (no repair, no password, no macros) and keeps the
-// errors and the warnings that mean lost content, in LibreOffice's terms.
+// errors, and apart from them the warnings that may mean lost content, in LibreOffice's terms.
 class LoadInteraction : public cppu::WeakImplHelper1<com::sun::star::task::XInteractionHandler> {
 public:
     void SAL_CALL handle(const com::sun::star::uno::Reference<com::sun::star::task::XInteractionRequest> &request) override;
-    // Empty when nothing was lost; else the reason, for the user.
+    // Empty when no error was reported; else the reason, for the user.
     std::string problem() const;
+    // The first warning of a read error (the load went on with what it read); empty when none.
+    std::string warning() const;
     // LibreOffice found the zip package damaged while it was looking for the document's type.
     bool brokenPackage() const;
+    // The load failed for want of a password (an encryption our own look at the file missed).
+    bool passwordRequired() const;
 
 private:
     mutable std::mutex m_mutex;
     std::string m_problem;
+    std::string m_warning;
     bool m_brokenPackage = false;
+    bool m_passwordRequired = false;
 };
 
 // The first part of the zip package at fileUrl whose data cannot be read back (a bad checksum, a
 // cut or damaged compressed stream); empty when every part reads, or the file is no zip package.
 std::string DamagedPackagePart(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
                                const std::string &fileUrl);
+
+// The user's words for a warning on a document that was read and converted all the same.
+std::string ReadWarningText(const std::string &warning);
 
 // The user's sentence for a load LibreOffice reported as failed or losing content.
 std::string RefusedLoadText(const std::string &reason);

@@ -148,7 +148,7 @@ void PrintPages::load(const std::string &range, std::vector<int> pages)
     if (range.empty())
         for (int p = 1; p <= loaded->doc->getNumPages(); ++p)
             loaded->pages.push_back(p);
-    // The layout's count and the print's must agree, or page N would not be printed page N.
+    // The count and the print must agree, or page N would not be printed page N.
     if (loaded->doc->getNumPages() != static_cast<int>(loaded->pages.size()))
         throw std::runtime_error("LibreOffice printed " + std::to_string(loaded->doc->getNumPages()) + " page(s) for pages " +
                                  range + " of its layout of " + std::to_string(m_pages) + ".");
@@ -168,8 +168,8 @@ int PrintPages::count()
     if (m_pages < 0)
         m_pages = m_count();
     if (m_pages < 0) {
-        // The layout cannot tell which of its pages are printed: the whole document is printed
-        // once, and its pages are those of that PDF.
+        // No count before printing: the whole document is printed once, and its pages are
+        // those of that PDF.
         load(std::string(), {});
         m_pages = m_pdf->doc->getNumPages();
     }

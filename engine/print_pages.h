@@ -2,7 +2,7 @@
 
 // Pages as LibreOffice prints them: the open document is exported to PDF inside the engine's own
 // session, and pages are rasterised from that PDF with Poppler. Page N is printed page N; the page
-// count is the layout's. Only the pages that will be drawn are printed, a run of them at a time,
+// count is the print's, taken before printing. Only the pages that will be drawn are printed, a run of them at a time,
 // so that the first page of a long document is drawn long before its last is printed and one PDF
 // of at most kRunPages pages is held at once.
 
@@ -20,8 +20,8 @@ class PrintPages {
 public:
     // The open document's printed pages in a page range such as "1-3,7" (in order): a PDF's bytes.
     using Exporter = std::function<std::string(const std::string &pageRange)>;
-    // The open document's number of printed pages, from its layout; -1 when the layout cannot
-    // tell (then the whole document is printed at once, to count its pages).
+    // The open document's number of printed pages, as the print counts them before printing; -1
+    // when LibreOffice gives no count (then the whole document is printed at once, to count them).
     using Counter = std::function<int()>;
     // Inclusive spans of printed pages, sorted and disjoint; a span to 0 runs to the last page.
     using Spans = std::vector<std::pair<int, int>>;

@@ -32,7 +32,7 @@ inline constexpr int kExitOverMemory = 86;
 inline constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 
 enum class Op : std::uint8_t {
-    Open = 1,          // text path -> [i32 n, n x text]: the linked pictures not loaded (WriteLinksLeftOut)
+    Open = 1,          // text path -> [i32 n, n x text, text]: linked pictures not loaded, read warning (WriteOpenReply)
     PageCount = 2,     // -> i32 printed pages (the layout brought up to date to its end, not printed), [f64 *]
     Paragraphs = 4,    // -> i32 n, then n x (f64 left, f64 right) in points
     SetIndent = 5,     // i32 paragraph, u8 side (0 left, 1 right), f64 points -> nothing
@@ -221,22 +221,31 @@ inline Writer WorkingReply()
     return w;
 }
 
-// Open's reply body lists the pictures the document links to that were not loaded; a worker that
-// does not know of links sends an empty body, read as none.
-inline void WriteLinksLeftOut(Writer &out, const std::vector<std::string> &links)
+// What Open's reply says of the document besides its failure: not a failure either.
+struct OpenReply {
+    std::vector<std::string> linksLeftOut; // linked pictures not loaded
+    std::string readWarning;               // LibreOffice warned of a read error, and read it all the same
+};
+
+// Open's reply body lists the pictures the document links to that were not loaded, then the read
+// warning; a worker that knows of neither sends an empty body, read as none.
+inline void WriteOpenReply(Writer &out, const std::vector<std::string> &links, const std::string &readWarning)
 {
     out.i32(static_cast<std::int32_t>(links.size()));
     for (const std::string &link : links)
         out.text(link);
+    out.text(readWarning);
 }
 
-inline std::vector<std::string> ReadLinksLeftOut(std::string_view body)
+inline OpenReply ReadOpenReply(std::string_view body)
 {
-    std::vector<std::string> links;
+    OpenReply reply;
     Reader in(body);
     for (std::int32_t n = in.more() ? in.i32() : 0; n > 0; --n)
-        links.push_back(in.text());
-    return links;
+        reply.linksLeftOut.push_back(in.text());
+    if (in.more())
+        reply.readWarning = in.text();
+    return reply;
 }
 
 // Ready's body: LibreOffice's version, then why the worker cannot be confined to what a

@@ -6,6 +6,7 @@
 #include "engine/office_symbol.h"
 #include "engine/uno_detect.h"
 #include "engine/uno_links.h"
+#include "engine/uno_locale.h"
 #include "engine/uno_paragraphs.h"
 #include "engine/uno_pdf.h"
 #include "engine/uno_print.h"
@@ -76,9 +77,11 @@ public:
         detach();
         m_source = {};
         m_linkRules = {};
+        m_readWarning.clear();
         try {
             m_source = DocumentSource(fileUrl, bytes);
             m_hidden = std::make_unique<HiddenDocument>(m_context, fileUrl, m_source.arguments(m_context));
+            m_readWarning = m_hidden->readWarning();
             m_changed = false;
             bind(m_hidden->document(), false);
         } catch (const LoadRefused &) {
@@ -90,6 +93,8 @@ public:
         }
         return true;
     }
+
+    std::string readWarning() override { return m_readWarning; }
 
     void detach() override
     {
@@ -153,7 +158,7 @@ public:
 
     std::string exportPdf(const std::string &pageRange) override { return PrintedPdf(m_context, printed(), pageRange); }
 
-    int printedPageCount() override { return PrintedPageCount(printed()); }
+    int printedPageCount() override { return PrintedPageCount(m_context, printed()); }
 
     std::vector<std::string> loadLinks(const std::string &documentPath, bool followLocal) override
     {
@@ -241,6 +246,7 @@ private:
         bool followLocal = false;
     } m_linkRules;
     bool m_changed = false;                   // the print must be made from a copy
+    std::string m_readWarning;                // of the last openHidden
 };
 
 using GetContextFn = Reference<css::uno::XComponentContext> (*)();
@@ -267,10 +273,16 @@ folivane_create_uno_bridge(std::string *why)
                 *why = "LibreOffice has no component context.";
             return nullptr;
         }
+        // Before any document is made: a document's default paper is taken as it is created.
+        FollowSystemLocale(context);
         return new Bridge(std::move(context));
     } catch (const css::uno::Exception &e) {
         if (why)
             *why = "LibreOffice's component context could not be reached (" + Utf8(e.Message) + ").";
+        return nullptr;
+    } catch (const std::runtime_error &e) {
+        if (why)
+            *why = e.what();
         return nullptr;
     }
 }

@@ -34,6 +34,9 @@ public:
     // a text document (LibreOfficeKit's load then says why). The copy is closed by detach; the
     // bytes are kept for the prints until the next openHidden.
     virtual bool openHidden(const std::string &fileUrl, const std::string &bytes) = 0;
+    // LibreOffice's warning of a read error on the document the last openHidden loaded all the
+    // same (its body kept content); empty when none.
+    virtual std::string readWarning() = 0;
     virtual void detach() = 0;
     // Brings the layout up to date to the last page; returns the page count it reached.
     virtual int repaginate() = 0;
@@ -49,8 +52,8 @@ public:
     // openHidden was given), with this document's indent changes; one copy until the next change.
     // Throws when that copy cannot be made: no other layout stands in.
     virtual std::string exportPdf(const std::string &pageRange) = 0;
-    // How many pages that print has, from the same copy's layout, without printing it; -1 when
-    // the layout cannot tell.
+    // How many pages that print has (endnote pages too), as the PDF export counts them on the same
+    // copy, without printing it; -1 when LibreOffice gives no count.
     virtual int printedPageCount() = 0;
     // Loads the linked pictures that link_rules.h allows into the bound document, and into every
     // copy printed from it later; returns the links left out (see uno_links.h).

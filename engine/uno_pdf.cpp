@@ -13,8 +13,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/XOutputStream.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/text/XPageCursor.hpp>
-#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/view/XRenderable.hpp>
 #include <cppuhelper/implbase1.hxx>
 
 #include <stdexcept>
@@ -99,28 +98,23 @@ std::string PrintedPdf(const Reference<css::uno::XComponentContext> &context, co
     return pdf;
 }
 
-int PrintedPageCount(const Reference<css::text::XTextDocument> &document)
+int PrintedPageCount(const Reference<css::uno::XComponentContext> &context, const Reference<css::text::XTextDocument> &document)
 {
     try {
-        Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
-        Reference<css::text::XTextViewCursorSupplier> supplier(model->getCurrentController(), UNO_QUERY_THROW);
-        Reference<css::text::XPageCursor> cursor(supplier->getViewCursor(), UNO_QUERY_THROW);
-        cursor->jumpToLastPage(); // lays the document out to its end
-        const int laidOut = cursor->getPage();
-        // A blank page the layout inserted (before a page that must be odd or even) is not
-        // printed, and the cursor cannot stand on it; nor can it on a page that is all one
-        // picture or one table row, which is printed. Where it cannot stand on every page, the
-        // layout does not tell which pages are printed.
-        for (int page = 1; page <= laidOut; ++page) {
-            cursor->jumpToPage(static_cast<sal_Int16>(page));
-            if (cursor->getPage() != page) {
-                cursor->jumpToFirstPage();
-                return -1;
-            }
-        }
-        cursor->jumpToFirstPage();
-        cursor->jumpToStartOfPage();
-        return laidOut;
+        // The count the PDF export itself takes, with the same options: a walk of the view cursor
+        // stops at the end of the body and misses the pages LibreOffice lays endnotes out on.
+        Reference<css::view::XRenderable> renderable(document, UNO_QUERY_THROW);
+        std::vector<css::beans::PropertyValue> options;
+        for (css::beans::PropertyValue &setting : StoredExportSettings(context))
+            if (setting.Name == "IsSkipEmptyPages" || setting.Name == "ExportPlaceholders" || setting.Name == "ExportNotesInMargin")
+                options.push_back(std::move(setting));
+        options.push_back(Property("ExportNotesPages", Any(false)));
+        options.push_back(Property("IsFirstPage", Any(true)));
+        options.push_back(Property("IsLastPage", Any(false)));
+        const Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
+        const sal_Int32 pages = renderable->getRendererCount(
+            Any(model), Sequence<css::beans::PropertyValue>(options.data(), static_cast<sal_Int32>(options.size())));
+        return pages > 0 ? static_cast<int>(pages) : -1;
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error("LibreOffice could not lay out the document (" + Utf8(e.Message) + ").");
     }

@@ -17,8 +17,9 @@ std::string PrintedPdf(const com::sun::star::uno::Reference<com::sun::star::uno:
                        const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document,
                        const std::string &pageRange);
 
-// How many pages the document prints, from its layout (laid out to its end), without printing it;
-// -1 when the layout cannot tell.
-int PrintedPageCount(const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
+// How many pages the document prints (endnote pages and all), as the PDF export counts them before
+// it prints, without printing; -1 when LibreOffice gives no count.
+int PrintedPageCount(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
+                     const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document);
 
 } // namespace folivane::engine

@@ -1,6 +1,7 @@
 #include "engine/uno_print.h"
 
 #include "engine/load_errors.h"
+#include "engine/uno_content.h"
 #include "engine/uno_source.h"
 #include "engine/uno_text.h"
 
@@ -50,11 +51,23 @@ HiddenDocument::~HiddenDocument() { close(); }
 void HiddenDocument::refuseLostContent(const LoadInteraction &interaction, const Reference<css::uno::XComponentContext> &context,
                                        const std::string &fileUrl)
 {
+    if (interaction.passwordRequired()) {
+        close();
+        throw LoadRefused("The document is password-protected.");
+    }
     std::string problem = interaction.problem();
     if (problem.empty() && interaction.brokenPackage()) {
         const std::string part = DamagedPackagePart(context, fileUrl);
         if (!part.empty())
             problem = "its part " + part + " cannot be read back from the zip package";
+    }
+    // A warning alone refuses only what lost its body: a damaged main part loads as one empty page.
+    if (problem.empty() && !interaction.warning().empty()) {
+        if (BodyHoldsContent(m_component)) {
+            m_readWarning = ReadWarningText(interaction.warning());
+            return;
+        }
+        problem = interaction.warning();
     }
     if (problem.empty())
         return;

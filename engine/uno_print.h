@@ -22,7 +22,7 @@ class LoadInteraction;
 class HiddenDocument {
 public:
     // Throws when the file does not open this way as a text document; LoadRefused when LibreOffice
-    // reports that it could not read all of it.
+    // reports an error, or warns of a read error and the body kept nothing.
     // source: more load arguments, such as the stream to read instead of the file.
     HiddenDocument(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> &context,
                    const std::string &fileUrl,
@@ -32,6 +32,8 @@ public:
     HiddenDocument &operator=(const HiddenDocument &) = delete;
 
     const com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> &document() const { return m_document; }
+    // LibreOffice's warning of a read error on a document it read all the same; empty when none.
+    const std::string &readWarning() const { return m_readWarning; }
 
 private:
     void close();
@@ -41,6 +43,7 @@ private:
 
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> m_component;
     com::sun::star::uno::Reference<com::sun::star::text::XTextDocument> m_document;
+    std::string m_readWarning;
 };
 
 } // namespace folivane::engine

@@ -14,6 +14,7 @@ constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFEu;
 constexpr std::uint32_t kMaxRegular = 0xFFFFFFFAu;
 constexpr std::uint16_t kFibEncrypted = 0x0100;
+constexpr std::uint64_t kMiniStreamCutoff = 4096;
 
 class CompoundFile {
 public:
@@ -91,7 +92,43 @@ public:
         return readAt((static_cast<std::uint64_t>(sector) + 1) * m_sectorSize, out, m_sectorSize);
     }
 
+    // The first 64 bytes of a stream: in a sector of its own, or, for a stream under 4096 bytes, in
+    // the mini stream (64-byte sectors in the chain the root entry starts).
+    bool readStreamStart(std::uint32_t start, std::uint64_t size, unsigned char out[64])
+    {
+        std::vector<unsigned char> sector(m_sectorSize);
+        if (size >= kMiniStreamCutoff) {
+            if (!readSector(start, sector.data()))
+                return false;
+            std::memcpy(out, sector.data(), 64);
+            return true;
+        }
+        std::uint32_t container = 0;
+        std::uint64_t containerSize = 0;
+        if (!rootEntry(container, containerSize) || (static_cast<std::uint64_t>(start) + 1) * 64 > containerSize)
+            return false;
+        const std::uint64_t offset = static_cast<std::uint64_t>(start) * 64;
+        std::uint32_t s = container;
+        for (std::uint64_t k = offset / m_sectorSize; k > 0 && s <= kMaxRegular; --k)
+            s = s < m_fat.size() ? m_fat[s] : kEndOfChain;
+        if (s > kMaxRegular || !readSector(s, sector.data()))
+            return false;
+        std::memcpy(out, sector.data() + offset % m_sectorSize, 64);
+        return true;
+    }
+
 private:
+    // Start and size of the mini stream's container: the root entry, the directory's first.
+    bool rootEntry(std::uint32_t &start, std::uint64_t &size)
+    {
+        std::vector<unsigned char> sector(m_sectorSize);
+        if (m_firstDirectory > kMaxRegular || !readSector(m_firstDirectory, sector.data()) || sector[0x42] != 5)
+            return false;
+        start = u32(sector.data() + 0x74);
+        size = u32(sector.data() + 0x78);
+        return true;
+    }
+
     bool readAt(std::uint64_t offset, unsigned char *out, std::size_t n)
     {
         return ::pread(m_fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
@@ -111,7 +148,7 @@ private:
 
 } // namespace
 
-bool IsEncryptedWordBinary(const std::string &path)
+bool IsPasswordProtectedCompoundFile(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -120,13 +157,18 @@ bool IsEncryptedWordBinary(const std::string &path)
     CompoundFile file(fd);
     std::uint32_t start = 0;
     std::uint64_t size = 0;
-    // The File Information Block opens the stream; the mini stream only holds streams under 4096
-    // bytes, which a WordDocument stream never is.
-    if (file.readHeader() && file.findStream("WordDocument", start, size) && size >= 4096 && start <= kMaxRegular) {
-        std::vector<unsigned char> sector(512 * 8);
-        if (file.readSector(start, sector.data())) {
-            const std::uint16_t flags = static_cast<std::uint16_t>(sector[0x0A] | (sector[0x0B] << 8));
-            encrypted = (flags & kFibEncrypted) != 0;
+    if (file.readHeader()) {
+        // A .docx (or any Office Open XML file) with a password to open is no zip package but a
+        // compound file holding the encrypted package and how it is encrypted.
+        if (file.findStream("EncryptedPackage", start, size) && file.findStream("EncryptionInfo", start, size)) {
+            encrypted = true;
+        } else if (file.findStream("WordDocument", start, size) && start <= kMaxRegular) {
+            // The File Information Block opens the stream; its flags stand at 0x0A.
+            unsigned char fib[64];
+            if (file.readStreamStart(start, size, fib)) {
+                const std::uint16_t flags = static_cast<std::uint16_t>(fib[0x0A] | (fib[0x0B] << 8));
+                encrypted = (flags & kFibEncrypted) != 0;
+            }
         }
     }
     ::close(fd);

@@ -4,11 +4,13 @@
 
 namespace folivane::engine {
 
-// True when the file is a binary Word document (Word 6 to 2003: a compound file with a
-// "WordDocument" stream) whose header says it is encrypted, i.e. password-protected.
+// True when the file is an OLE compound file that only a password opens: a binary Word document
+// (Word 6 to 2003, a "WordDocument" stream) whose header says it is encrypted, or an encrypted
+// Office Open XML package (streams "EncryptionInfo" and "EncryptedPackage"), as a .docx with a
+// password to open is stored.
 //
-// LibreOffice 7.4 crashes when such a file is loaded through LibreOfficeKit without a password,
-// so the worker recognises it first and refuses it with a clear description.
-bool IsEncryptedWordBinary(const std::string &path);
+// Asked before LibreOffice is: it crashes when such a .doc is loaded through LibreOfficeKit
+// without a password, and its type detection takes such a .docx for plain text.
+bool IsPasswordProtectedCompoundFile(const std::string &path);
 
 } // namespace folivane::engine

@@ -133,7 +133,7 @@ public:
             const std::string path = in.text();
             m_start.admit(path);
             m_engine.open(path);
-            WriteLinksLeftOut(out, m_engine.linksLeftOut());
+            WriteOpenReply(out, m_engine.linksLeftOut(), m_engine.readWarning());
             break;
         }
         // Both end with the CPU seconds of the PDF export they needed, if any (for the benchmark).

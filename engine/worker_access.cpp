@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,6 +38,14 @@ FileAccess WorkerAccess(const WorkerPlaces &places)
                                  "/proc/cpuinfo", "/proc/stat"});
     // /proc/self names this process when the rule is made: its own entries only, not another's.
     a.read.push_back("/proc/" + std::to_string(::getpid()));
+    // Locales of the user's own (LOCPATH): the paper of a document without one follows LC_PAPER.
+    const std::string locales = Environment("LOCPATH");
+    for (std::size_t at = 0; !locales.empty() && at <= locales.size();) {
+        const std::size_t end = std::min(locales.find(':', at), locales.size());
+        if (end > at)
+            a.read.push_back(locales.substr(at, end - at));
+        at = end + 1;
+    }
     const std::string home = Environment("HOME");
     if (!home.empty()) {
         const std::string data = Or(Environment("XDG_DATA_HOME"), home + "/.local/share");

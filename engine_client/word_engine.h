@@ -26,6 +26,9 @@ public:
     // Opens the document read-only; the file on disk is never written. Returns the pictures it
     // links to that were not loaded (not a failure).
     virtual std::vector<std::string> open(const QString &path) = 0;
+    // LibreOffice's warning of a read error on the open document, which it read all the same
+    // (not a failure); empty when none.
+    virtual std::string readWarning() const { return {}; }
     // The printed pages, the layout brought up to date to its end.
     virtual int pageCount() = 0;
     // Only these pages ("1-3,7,10-") of the open document will be printed: an engine may print

@@ -86,7 +86,9 @@ std::vector<std::string> WorkerEngine::open(const QString &path)
     // A worker that loaded a document ahead serves that document only.
     if (m_worker)
         m_worker = m_pool->forDocument(std::move(m_worker), path);
-    return engine::ReadLinksLeftOut(Body(call(request)));
+    engine::OpenReply reply = engine::ReadOpenReply(Body(call(request)));
+    m_readWarning = std::move(reply.readWarning);
+    return std::move(reply.linksLeftOut);
 }
 
 int WorkerEngine::pageCount() { return Reader(Body(call(Writer().op(Op::PageCount)))).i32(); }

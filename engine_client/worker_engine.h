@@ -16,6 +16,7 @@ public:
     ~WorkerEngine() override;
 
     std::vector<std::string> open(const QString &path) override;
+    std::string readWarning() const override { return m_readWarning; }
     int pageCount() override;
     void wantPages(const std::string &pages) override;
     QImage printPage(int page, int dpi) override;
@@ -35,6 +36,7 @@ public:
 private:
     std::shared_ptr<WorkerPool> m_pool;
     std::shared_ptr<detail::Worker> m_worker;
+    std::string m_readWarning; // of the document last opened
 };
 
 // The requests that open a document and lay it out, sent ahead to a second worker.

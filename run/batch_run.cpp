@@ -60,6 +60,8 @@ DocumentState Record(RunOutcome &outcome, const QString &path, const ExportResul
     outcome.notePages(result.files);
     if (const QString links = LinksLeftOutWarning(path, result.linksLeftOut); !links.isEmpty())
         outcome.warnings << links;
+    if (const QString read = ReadWarningOf(path, result.readWarning); !read.isEmpty())
+        outcome.warnings << read;
     if (result.failuresReported > 0 || result.pagesWritten == 0) {
         // No page and no word about it still counts as a failure: a run never ends in silence.
         outcome.failed << path;

@@ -42,6 +42,11 @@ QString LinksLeftOutWarning(const QString &documentPath, const QStringList &link
         .arg(documentPath).arg(links.size()).arg(links.join(QStringLiteral(", ")));
 }
 
+QString ReadWarningOf(const QString &documentPath, const QString &readWarning)
+{
+    return readWarning.isEmpty() ? QString() : documentPath + QStringLiteral(": ") + readWarning + u'.';
+}
+
 QString OutputStem(const QString &documentPath, bool option1, bool option2, const QString &outputFolder)
 {
     const QString path = AbsolutePath(documentPath);
@@ -112,8 +117,11 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     }
     proc.step(126, [&] { app = word::CreateApplication(host.enginePool, host.conversionOptions()); });
     QStringList linksLeftOut;
+    QString readWarning;
     proc.step(128, [&] {
-        linksLeftOut = Need(app).Documents().Open(documentPath).LinksLeftOut();
+        const word::WordDocument opened = Need(app).Documents().Open(documentPath);
+        linksLeftOut = opened.LinksLeftOut();
+        readWarning = opened.ReadWarning();
         if (!wanted.isAll()) // the engine prints only these pages
             Need(app).session()->wantPages(wanted.toString().toStdString());
     });
@@ -208,6 +216,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     result.pageCount = pageCount;
     result.files = writer.writtenFiles();
     result.linksLeftOut = linksLeftOut;
+    result.readWarning = readWarning;
     if (host.runStems && result.pagesWritten > 0)
         host.runStems->recordWritten(stem, documentPath);
     host.documentFinished(documentPath, result.pagesWritten, result.failuresReported);

@@ -13,10 +13,13 @@ struct ExportResult {
     int pageCount = 0;   // the document's, as last read; 0 when it could not be read
     QStringList files;   // the page images written, in page order
     QStringList linksLeftOut; // pictures the document links to that were not loaded (not a failure)
+    QString readWarning;      // LibreOffice warned of a read error, and read it all the same (not a failure)
 };
 
 // The document's warning about them, for its message: empty when every link was loaded.
 QString LinksLeftOutWarning(const QString &documentPath, const QStringList &links);
+// The document's read warning, for its message: empty when none.
+QString ReadWarningOf(const QString &documentPath, const QString &readWarning);
 
 // Turns one document into stem_1.png, stem_2.png, ... Every failing step is reported through the
 // host's prompt and the export carries on; no failure reaches the caller. Only the host's wanted

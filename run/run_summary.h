@@ -21,7 +21,7 @@ struct RunOutcome {
     std::optional<Stopped> stopped; // the document the user stopped in its middle
     int notStarted = 0;         // documents after a stop
     QStringList unshownFailures; // collected after the user chose not to stop, "name: description"
-    QStringList warnings;       // what converted documents said that is not a failure (linked pictures not loaded)
+    QStringList warnings;       // what converted documents said that is not a failure (linked pictures not loaded, read warnings)
     QStringList pageFolders;    // folders holding the page images the run kept; two at most
 
     // Notes the folders of page images the run keeps.

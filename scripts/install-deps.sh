@@ -16,6 +16,8 @@ packages=(
   libjemalloc-dev libjemalloc2
   libseccomp-dev   # the engine worker refuses network sockets
   poppler-utils procps xvfb xauth time bc parallel
+  locales   # the en_US locale's source, compiled by the paper tests
+  zip unzip # the fixtures' scripts take packages apart and put them together
   help2man dpkg-dev   # folivane-cli's manual from its --help; the .deb's library dependencies
 )
 

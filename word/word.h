@@ -66,6 +66,8 @@ public:
     void Close(int savechanges);
     // The pictures the document links to that were not loaded (outside its folder, or remote).
     QStringList LinksLeftOut() const;
+    // LibreOffice's warning of a read error on this document, read all the same; empty when none.
+    QString ReadWarning() const;
 
 private:
     std::shared_ptr<Session> m_session;

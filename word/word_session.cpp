@@ -36,7 +36,9 @@ void Session::open(const QString &path)
 {
     if (m_open)
         close();
+    readWarning.clear();
     linksLeftOut = engine().open(path);
+    readWarning = engine().readWarning();
     m_open = true;
     m_pagesKnown = false;
     m_selection = PageSelection();

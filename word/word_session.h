@@ -29,6 +29,7 @@ public:
     void open(const QString &path);
     // The open document's linked pictures that the engine did not load.
     std::vector<std::string> linksLeftOut;
+    std::string readWarning; // the open document's, see WordEngine::readWarning
     // Only these pages of the open document ("1-3,7,10-") will be drawn: the engine prints only them.
     void wantPages(const std::string &pages);
     void close();

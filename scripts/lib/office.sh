@@ -35,6 +35,13 @@ office_convert() {
   office_run "$profile" --convert-to "$filter" --outdir "$out" "$@"
 }
 
+# pdf_first_page_size PDF: the first page's size in points, "WIDTHxHEIGHT" as pdfinfo reads it, or
+# nothing when the file is missing or unreadable.
+pdf_first_page_size() {
+  [ -f "$1" ] || return 0
+  timeout 60 pdfinfo -f 1 -l 1 "$1" 2>/dev/null | awk '/^Page +1 size:/ {print $4 "x" $6; exit}'
+}
+
 # pdf_pages PDF: the page count pdfinfo reads, or nothing when the file is missing or unreadable.
 pdf_pages() {
   [ -f "$1" ] || return 0

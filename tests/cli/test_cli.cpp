@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -14,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <unistd.h>
 
 using folivane::testing::BadInput;
@@ -49,6 +53,35 @@ bool ProcessGone(qint64 pid)
         return true;
     const QByteArray text = stat.readAll();
     return text.mid(text.lastIndexOf(')') + 2, 1) == "Z"; // ended, waiting to be reaped
+}
+
+// The command line run with these environment variables added.
+Run CliWith(const QStringList &arguments, const QStringList &environment)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// Runs a program to its end under `timeout` with these environment variables added; its
+// standard output, or nothing when it failed.
+std::optional<QString> OutputWithin(const QString &program, const QStringList &arguments, const QStringList &environment, int seconds)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("timeout"), QStringList{QStringLiteral("--kill-after=10"), QString::number(seconds), program} + arguments);
+    if (!p.waitForFinished((seconds + 30) * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
 int CountPngs(const QString &folder, const QString &stem)
@@ -100,7 +133,9 @@ private slots:
         QCOMPARE(CountPngs(out.path(), QStringLiteral("mixed-page-sizes")), mixedPages);
         QCOMPARE(CountPngs(out.path(), QStringLiteral("truncated")), 0);
         QVERIFY2(run.err.contains(QStringLiteral("Application Error: ")), qPrintable(run.err));
-        QVERIFY(run.err.contains(QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG at line 128")));
+        // The cause alone: the window's place and plea for a screenshot are not the command line's.
+        QVERIFY2(!run.err.contains(QStringLiteral(" at line ")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("screenshot")), qPrintable(run.err));
         const QString summary = QStringLiteral("Converted 2 of 3 document(s), 1 failed, %1 page image(s) written.").arg(1 + mixedPages);
         QVERIFY2(run.err.contains(summary), qPrintable(run.err));
         QVERIFY(run.err.contains(QStringLiteral("Done.")));
@@ -286,6 +321,7 @@ private slots:
         QTest::addColumn<QList<int>>("pages");
         QTest::newRow("page fields") << QStringLiteral(FOLIVANE_TEST_DATA_DIR "/page_fields.fodt") << QList<int>{1, 3, 4};
         QTest::newRow("after the first run") << FixtureDocument(QStringLiteral("many-pages.odt")) << QList<int>{33, 300};
+        QTest::newRow("endnote page after the body") << QStringLiteral(FOLIVANE_TEST_DATA_DIR "/endnote.fodt") << QList<int>{2};
     }
     void pageAloneIsThePageInTheWhole()
     {
@@ -304,6 +340,64 @@ private slots:
             QVERIFY2(!expected.isNull(), qPrintable(name));
             QVERIFY2(QImage(alone + name).convertToFormat(QImage::Format_RGB888) == expected, qPrintable(name));
         }
+    }
+
+    // A document that states no paper size is printed on the system's paper, as LibreOffice's
+    // own converter prints it: libpaper's choice where it is installed, else the locale's LC_PAPER
+    // (A4 in the C locale, Letter in en_US).
+    void paperOfADocumentWithoutOneIsTheSystems_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QSize>("pixels"); // at 96 dpi
+        QTest::newRow("A4 system") << QStringList{QStringLiteral("LC_PAPER=C.UTF-8")} << QStringLiteral("595.304 x 841.89") << QSize(794, 1123);
+        QTest::newRow("Letter system") << QStringList{QStringLiteral("LC_PAPER=en_US.UTF-8")} << QStringLiteral("612 x 792") << QSize(816, 1056);
+    }
+    void paperOfADocumentWithoutOneIsTheSystems()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, paper);
+        QFETCH(QSize, pixels);
+        QTemporaryDir dir;
+        // The locale is compiled here, so the machine need not have generated it.
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("locales"))));
+        QVERIFY2(OutputWithin(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                             dir.filePath(QStringLiteral("locales/en_US.UTF-8"))},
+                               {}, 120),
+                 "localedef could not compile en_US.UTF-8");
+        environment << QStringLiteral("LOCPATH=") + dir.filePath(QStringLiteral("locales"));
+        environment << QStringLiteral("LC_ALL="); // else it would override LC_PAPER
+        const QString document = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/no_paper_size.fodt");
+
+        // LibreOffice's own converter, as a user runs it.
+        QVERIFY(OutputWithin(QStringLiteral("soffice"),
+                              {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                               QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                               QStringLiteral("--outdir"), dir.path(), document},
+                              environment, 180));
+        const QString info = OutputWithin(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("no_paper_size.pdf"))}, {}, 60).value_or(QString());
+        QVERIFY2(info.contains(QStringLiteral("Page size:       ") + paper + QStringLiteral(" pts")), qPrintable(info));
+
+        const Run run = CliWith({QStringLiteral("--out"), dir.filePath(QStringLiteral("out")), document}, environment);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("out/no_paper_size_1.png"))).size(), pixels);
+    }
+
+    // A read warning does not refuse a document LibreOffice reads whole: it converts, and the
+    // warning is named in the report and in the document's message.
+    void readWarningConvertsWithItsWarning()
+    {
+        QTemporaryDir dir;
+        const QString document = FixtureDocument(QStringLiteral("read-warning.odt"));
+        const Run run = Cli({QStringLiteral("--out"), dir.path(), QStringLiteral("--report"), QStringLiteral("-"), document});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(CountPngs(dir.path(), QStringLiteral("read-warning")), FixturePageCount(QStringLiteral("read-warning.odt")));
+        const QJsonObject record = QJsonDocument::fromJson(run.out.section(u'\n', 0, 0).toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+        const QJsonArray warnings = record.value(QStringLiteral("warnings")).toArray();
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].toString().contains(QStringLiteral("LibreOffice warned")), qPrintable(warnings[0].toString()));
+        QVERIFY2(run.err.contains(QStringLiteral("read-warning.odt: LibreOffice warned")), qPrintable(run.err));
     }
 
     void createsTheOutputFolder()

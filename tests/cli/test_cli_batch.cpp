@@ -167,7 +167,9 @@ private slots:
         QVERIFY(report[0].value(QStringLiteral("seconds")).toDouble() > 0);
         const QJsonArray failures = report[1].value(QStringLiteral("failures")).toArray();
         QCOMPARE(failures.size(), 1);
-        QVERIFY2(failures[0].toString().endsWith(QStringLiteral("\nin Folivane2021/08/31.Word1.SaveDocAsPNG at line 128")),
+        // The cause alone, on one line: no place in the program, no plea for a screenshot.
+        QVERIFY2(!failures[0].toString().contains(u'\n') && !failures[0].toString().contains(QStringLiteral("at line")) &&
+                     !failures[0].toString().isEmpty(),
                  qPrintable(failures[0].toString()));
         QVERIFY(report[0].value(QStringLiteral("failures")).toArray().isEmpty());
         // The keys in the documented order.

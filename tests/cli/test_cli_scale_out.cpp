@@ -116,6 +116,25 @@ private slots:
 
     // A report a killed run cut short and a resumed run went on with: the cut line is skipped
     // wherever it stands, and the records around it count.
+    // A cause is grouped whatever its numbers: a hex error code is masked whole, not digit by
+    // digit (which would leave its letters and split one cause into several).
+    void causeMasksNumbersWhole_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("cause");
+        const QString damaged = QStringLiteral("LibreOffice could not read the document (read error, LibreOffice error code 0xN); it is damaged.");
+        QTest::newRow("digits only") << QStringLiteral("LibreOffice could not read the document (read error, LibreOffice error code 0x00000000); it is damaged.") << damaged;
+        QTest::newRow("ending in a letter") << QStringLiteral("LibreOffice could not read the document (read error, LibreOffice error code 0x0001000F); it is damaged.") << damaged;
+        QTest::newRow("letters inside") << QStringLiteral("LibreOffice could not read the document (read error, LibreOffice error code 0x80013B4D); it is damaged.") << damaged;
+        QTest::newRow("pages") << QStringLiteral("It has 4 page(s); pages 5-9 do not exist.") << QStringLiteral("It has N page(s); pages N do not exist.");
+    }
+    void causeMasksNumbersWhole()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, cause);
+        QCOMPARE(ReportSummary::CauseOf(failure, QStringLiteral("/in/a.docx")), cause);
+    }
+
     void summaryOfAReportCutMidway()
     {
         QTemporaryDir dir;

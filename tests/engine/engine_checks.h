@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,9 +64,10 @@ inline QList<QImage> CutAllPagesAt(int dpi, const QString &path, int *pageCount 
     return pictures;
 }
 
-// The document taken apart page by page: the printed page count, a picture of every page, and the
-// file on disk untouched.
-inline void CheckEveryPageCut(const QString &path, int printedPages)
+// The document taken apart page by page: the printed page count, a picture of every page (the
+// first of firstPagePoints' size at 96 dpi, to the pixel, when it is given), and the file on disk
+// untouched.
+inline void CheckEveryPageCut(const QString &path, int printedPages, QSizeF firstPagePoints = {})
 {
     const QByteArray before = Sha(path);
     auto app = word::CreateApplication();
@@ -79,6 +81,13 @@ inline void CheckEveryPageCut(const QString &path, int printedPages)
         QVERIFY(!p.isNull());
         QCOMPARE(p.format(), QImage::Format_RGB888);
         QVERIFY(p.width() > 300 && p.height() > 300);
+    }
+    if (firstPagePoints.isValid()) {
+        const QSizeF expected = firstPagePoints * 96.0 / 72.0;
+        const QSize first = pictures.front().size();
+        QVERIFY2(std::abs(first.width() - expected.width()) <= 1 && std::abs(first.height() - expected.height()) <= 1,
+                 qPrintable(QStringLiteral("first page %1x%2 pixels, LibreOffice's print %3x%4 points")
+                                .arg(first.width()).arg(first.height()).arg(firstPagePoints.width()).arg(firstPagePoints.height())));
     }
 }
 

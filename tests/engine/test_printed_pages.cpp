@@ -240,6 +240,39 @@ private slots:
         UseRenderMode(RenderMode::Auto);
     }
 
+    // LibreOffice lays endnotes out on a page of their own after the body, in every format that
+    // has them: that page is counted, printed and drawn as the print shows it.
+    void endnotePagesArePrinted_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("odt") << QStringLiteral("odt:writer8");
+        QTest::newRow("docx") << QStringLiteral("docx:MS Word 2007 XML");
+        QTest::newRow("rtf") << QStringLiteral("rtf:Rich Text Format");
+    }
+    void endnotePagesArePrinted()
+    {
+        QFETCH(QString, format);
+        const QString folder = m_work.path() + QStringLiteral("/endnote-") + format.section(u':', 0, 0);
+        QDir().mkpath(folder);
+        QString why;
+        QVERIFY2(RunWithin(QStringLiteral("soffice"),
+                           {QStringLiteral("-env:UserInstallation=file://") + m_work.path() + QStringLiteral("/convert-profile"),
+                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), format,
+                            QStringLiteral("--outdir"), folder, kData + QStringLiteral("/endnote.fodt")},
+                           180, &why),
+                 qPrintable(why));
+        const QString document = folder + QStringLiteral("/endnote.") + format.section(u':', 0, 0);
+        const QList<QImage> reference = printed(document, 96);
+        QCOMPARE(reference.size(), 2); // the body's page and the endnote's
+        int pages = 0;
+        const QList<QImage> pictures = ours(RenderMode::Auto, 96, document, &pages);
+        QCOMPARE(pages, reference.size());
+        QCOMPARE(pictures.size(), reference.size());
+        const PageDifference last = ComparePages(pictures.back(), reference.back());
+        QCOMPARE(last.lostCells, 0);
+        QVERIFY2(last.differingShare < kDifferingShareLimit, qPrintable(QString::number(last.differingShare)));
+    }
+
     // The corpus, every page, as the program draws it by default, against this machine's print of
     // it. (Forced tiles lose content on some documents.)
     void corpusPictures_data()

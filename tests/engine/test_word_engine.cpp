@@ -271,6 +271,9 @@ private slots:
         QTest::newRow("random bytes named .docx") << BadInput(QStringLiteral("random-bytes.docx")) << QStringLiteral("not");
         QTest::newRow("password-protected .odt") << BadInput(QStringLiteral("password.odt")) << QStringLiteral("The document is password-protected.");
         QTest::newRow("password-protected .doc") << BadInput(QStringLiteral("password.doc")) << QStringLiteral("The document is password-protected.");
+        // An encrypted container in place of the zip package: LibreOffice's type detection, asked
+        // first, takes it for plain text.
+        QTest::newRow("password-protected .docx") << BadInput(QStringLiteral("password.docx")) << QStringLiteral("The document is password-protected.");
         QTest::newRow("missing") << QStringLiteral("/nonexistent/folder/report.doc") << QStringLiteral("does not exist");
         QTest::newRow("a folder named like a document") << BadInput(QStringLiteral("folder.docx")) << QStringLiteral("folder");
         // The package opens, its text does not: LibreOffice says why, and no blank page is made.

@@ -30,21 +30,26 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("printedPages");
+        QTest::addColumn<QSizeF>("firstPagePoints");
         const auto reference = folivane::testing::ReferencePages();
+        const auto sizes = folivane::testing::ReferenceFirstPageSizes();
         QVERIFY2(!reference.isEmpty(), "the corpus reference was not made");
         for (const auto &entry : folivane::testing::CorpusEntries())
             if (!entry.badInput && reference.contains(entry.file))
-                QTest::newRow(qPrintable(entry.file)) << entry.file << reference.value(entry.file);
+                QTest::newRow(qPrintable(entry.file)) << entry.file << reference.value(entry.file) << sizes.value(entry.file);
     }
 
     // Every convertible document: as many pages as LibreOffice's own PDF export of it has on this
-    // machine, one picture per page at 96 dpi, the file on disk untouched.
+    // machine, one picture per page at 96 dpi, the first of its first page's size (the paper of a
+    // document that states none is the system's), the file on disk untouched.
     void corpus()
     {
         QFETCH(QString, file);
         QFETCH(int, printedPages);
+        QFETCH(QSizeF, firstPagePoints);
+        QVERIFY2(firstPagePoints.isValid() && !firstPagePoints.isEmpty(), "LibreOffice's print has no first page size");
         const QString path = CorpusFile(file);
-        folivane::testing::CheckEveryPageCut(path, printedPages);
+        folivane::testing::CheckEveryPageCut(path, printedPages, firstPagePoints);
     }
 
     // Pages of documents Word made, as they print.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # LibreOffice's own rendering of the corpus, made once per build: each convertible document as a
-# PDF (soffice --convert-to pdf, a private profile) and pages.tsv with its page count. Tests compare
-# our page counts and page images with it, on the same machine and fonts.
+# PDF (soffice --convert-to pdf, a private profile) and pages.tsv with its page count and its first
+# page's size in points. Tests compare our page counts, page sizes and page images with it, on the
+# same machine and fonts.
 # Usage: make_reference.sh CORPUS_DIR OUT_DIR ($FOLIVANE_CORPUS_DIR, when set, overrides CORPUS_DIR)
 # Exits with 77 (skipped) when there is no corpus.
 set -euo pipefail
@@ -12,8 +13,9 @@ corpus="${FOLIVANE_CORPUS_DIR:-$1}"
 out="$2"
 corpus_present "$corpus" || { echo "SKIPPED: no corpus reference to make."; exit 77; }
 mkdir -p "$out"
-# Remade when the corpus list changes or another corpus is used.
+# Remade when the corpus list changes, another corpus is used, or the list lacks the page sizes.
 if [ -s "$out/pages.tsv" ] && [ "$out/pages.tsv" -nt "$corpus/corpus.tsv" ] &&
+  [ "$(head -n1 "$out/pages.tsv" | awk -F'\t' '{print NF}')" = 3 ] &&
   [ "$(cat "$out/corpus-dir" 2>/dev/null)" = "$corpus" ]; then
   exit 0
 fi
@@ -33,8 +35,9 @@ tmp="$out/pages.tsv.new"
 missing=()
 for d in "${docs[@]}"; do
   pages="$(pdf_pages "$out/${d%.*}.pdf")"
+  size="$(pdf_first_page_size "$out/${d%.*}.pdf")"
   [ -n "$pages" ] || missing+=("$d")
-  printf '%s\t%s\n' "$d" "${pages:-0}" >>"$tmp"
+  printf '%s\t%s\t%s\n' "$d" "${pages:-0}" "${size:-0x0}" >>"$tmp"
 done
 if [ ${#missing[@]} -gt 0 ]; then
   # Recorded as 0 pages: the tests then fail on those documents alone.

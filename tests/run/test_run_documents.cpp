@@ -131,6 +131,29 @@ private slots:
                  qPrintable(host.scripted.asked.last().text));
     }
 
+    // A document LibreOffice warns about but reads whole converts, and the end box names the
+    // warning; a document whose main part is damaged (it would load as one blank page) still fails.
+    void readWarningConvertsWithItsWarning()
+    {
+        using folivane::testing::BadInput;
+        using folivane::testing::FixtureDocument;
+        QTemporaryDir out;
+        FakeRunHost host;
+        host.folder = out.path();
+        host.entries = {FixtureDocument(QStringLiteral("read-warning.odt")), BadInput(QStringLiteral("damaged-text.odt"))};
+        RunWithoutGuard run(host);
+        run.PushButton2_Click();
+
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.at(0).contains(QStringLiteral("damaged")), qPrintable(reports.at(0)));
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("read-warning_*.png")}, QDir::Files).size(),
+                 folivane::testing::FixturePageCount(QStringLiteral("read-warning.odt")));
+        const QString end = host.scripted.asked.last().text;
+        QVERIFY2(end.startsWith(QStringLiteral("Finished with errors: 1 document converted, 1 failed.")), qPrintable(end));
+        QVERIFY2(end.contains(QStringLiteral("Warnings:")) && end.contains(QStringLiteral("read-warning.odt: LibreOffice warned")), qPrintable(end));
+    }
+
     // A document refused before it is opened was loaded ahead all the same; the worker that
     // loaded it serves nobody else, and the documents after it convert.
     void refusedDocumentLoadedAheadCostsNothing()
