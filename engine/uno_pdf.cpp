@@ -2,6 +2,7 @@
 
 #include "engine/uno_pdf.h"
 
+#include "engine/uno_configuration.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/NamedValue.hpp>
@@ -55,14 +56,8 @@ css::beans::PropertyValue Property(const char *name, Any value)
 // takes its built-in defaults for whatever is not in it (comments, for one, would be printed).
 std::vector<css::beans::PropertyValue> StoredExportSettings(const Reference<css::uno::XComponentContext> &context)
 {
-    Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(context);
-    css::beans::NamedValue node;
-    node.Name = "nodepath";
-    node.Value <<= rtl::OUString("/org.openoffice.Office.Common/Filter/PDF/Export");
-    Sequence<Any> arguments(1);
-    arguments.getArray()[0] <<= node;
-    Reference<css::container::XNameAccess> settings(
-        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", arguments), UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> settings(ConfigurationNode(context, "/org.openoffice.Office.Common/Filter/PDF/Export", false),
+                                                    UNO_QUERY_THROW);
     std::vector<css::beans::PropertyValue> all;
     for (const rtl::OUString &name : settings->getElementNames()) {
         css::beans::PropertyValue p;

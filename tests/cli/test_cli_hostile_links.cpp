@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -119,12 +118,7 @@ class TestCliHostileLinks : public QObject {
 private slots:
     void nothingOutsideIsReached_data()
     {
-        QTest::addColumn<QString>("render");
-        QTest::addColumn<bool>("follow");
-        for (const char *render : {"print", "tiles"})
-            for (const bool follow : {false, true})
-                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QLatin1String(render), follow ? QStringLiteral(" --follow-links") : QString())))
-                    << QString::fromLatin1(render) << follow;
+        AddRenderAndFollowRows();
     }
 
     void nothingOutsideIsReached()
@@ -187,15 +181,9 @@ private slots:
         for (const Case &c : cases)
             arguments << docs + QLatin1Char('/') + c.file;
         const OpenWatch reads(outside);
-        QProcess cli;
-        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
-        if (!cli.waitForFinished(600000)) {
-            cli.kill();
-            cli.waitForFinished();
-            QFAIL("folivane-cli did not end within 10 minutes");
-        }
-        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
-        QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0, qPrintable(err));
+        const CliResult run = RunCli(arguments);
+        const QString &err = run.err;
+        QVERIFY2(run.ok(), qPrintable(err));
 
         const QHash<QString, QJsonObject> records = Records(root.filePath(QStringLiteral("report.jsonl")));
         for (const Case &c : cases) {
@@ -237,12 +225,9 @@ private slots:
         Fodt(a + QStringLiteral("/first.fodt"), Frame(QStringLiteral("beside.png")), QString());
         Fodt(b + QStringLiteral("/second.fodt"), Frame(QStringLiteral("beside.png")), QString());
         Fodt(a + QStringLiteral("/third.fodt"), Frame(QStringLiteral("../b/beside.png")), QString());
-        QProcess cli;
-        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"),
-                  {QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), root.filePath(QStringLiteral("out")),
-                   a + QStringLiteral("/first.fodt"), b + QStringLiteral("/second.fodt"), a + QStringLiteral("/third.fodt")});
-        QVERIFY(cli.waitForFinished(300000));
-        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        const CliResult run = RunCli({QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), root.filePath(QStringLiteral("out")),
+                                      a + QStringLiteral("/first.fodt"), b + QStringLiteral("/second.fodt"), a + QStringLiteral("/third.fodt")});
+        QVERIFY2(run.ok(), qPrintable(run.err));
         const auto page = [&](const char *name) { return QImage(root.filePath(QStringLiteral("out/%1_1.png").arg(QLatin1String(name)))); };
         QVERIFY(PixelsOf(page("first"), green) > 1000);
         QVERIFY(PixelsOf(page("second"), blue) > 1000);

@@ -7,7 +7,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,19 +78,13 @@ private slots:
         const QString good = Place(QStringLiteral(FOLIVANE_FIXTURES_DIR "/documents/letter.docx"), root.filePath(QStringLiteral("letter.docx")));
         const QString report = root.filePath(QStringLiteral("report.jsonl"));
 
-        QProcess cli;
-        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), QStringList{QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"),
-                                                                               root.filePath(QStringLiteral("out")), QStringLiteral("--report"), report}
-                                                                       + limit + QStringList{path, good});
-        QVERIFY(cli.waitForStarted());
-        const qint64 pid = cli.processId();
-        if (!cli.waitForFinished(300000)) {
-            cli.kill();
-            cli.waitForFinished();
-            QFAIL("folivane-cli did not end within 5 minutes");
-        }
-        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
-        QCOMPARE(cli.exitCode(), 1);
+        const CliResult run = RunCli(QStringList{QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"),
+                                                 root.filePath(QStringLiteral("out")), QStringLiteral("--report"), report}
+                                         + limit + QStringList{path, good},
+                                     300000);
+        const QString &err = run.err;
+        QVERIFY2(run.finished, "folivane-cli did not end within 5 minutes");
+        QCOMPARE(run.exitCode, 1);
         QVERIFY2(err.contains(message), qPrintable(err));
 
         QStringList statuses;
@@ -100,7 +93,7 @@ private slots:
                 statuses << QJsonDocument::fromJson(line).object().value(QStringLiteral("status")).toString();
         QCOMPARE(statuses, (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
         QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("out/letter_1.png"))));
-        QVERIFY(Descendants(pid).isEmpty());
+        QVERIFY(Descendants(run.pid).isEmpty());
     }
 };
 

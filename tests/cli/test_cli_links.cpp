@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using folivane::testing::AddRenderAndFollowRows;
 using folivane::testing::Bytes;
 using folivane::testing::Listener;
 using folivane::testing::Picture;
@@ -76,12 +77,7 @@ class TestCliLinks : public QObject {
 private slots:
     void linkedPictures_data()
     {
-        QTest::addColumn<QString>("render");
-        QTest::addColumn<bool>("follow");
-        for (const char *render : {"print", "tiles"})
-            for (const bool follow : {false, true})
-                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QLatin1String(render), follow ? QStringLiteral(" --follow-links") : QString())))
-                    << QString::fromLatin1(render) << follow;
+        AddRenderAndFollowRows();
     }
 
     void linkedPictures()
@@ -117,16 +113,10 @@ private slots:
             arguments << docs + QStringLiteral("/%1.fodt").arg(QLatin1String(c.name));
         }
 
-        QProcess cli;
-        cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
-        if (!cli.waitForFinished(600000)) {
-            cli.kill();
-            cli.waitForFinished();
-            QFAIL("folivane-cli did not end within 10 minutes");
-        }
-        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        const folivane::testing::CliResult run = folivane::testing::RunCli(arguments);
+        const QString &err = run.err;
         // A picture left out is a warning, never a failure: every document converts.
-        QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0, qPrintable(err));
+        QVERIFY2(run.ok(), qPrintable(err));
 
         QHash<QString, QJsonObject> records;
         for (const QByteArray &line : Bytes(root.filePath(QStringLiteral("report.jsonl"))).split('\n'))

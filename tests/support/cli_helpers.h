@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 
 namespace folivane::testing {
@@ -39,6 +41,35 @@ inline QString Place(const QString &source, const QString &target)
         qFatal("cannot copy %s to %s", qPrintable(source), qPrintable(target));
     return target;
 }
+
+// A run of folivane-cli, waited for at most msecs (then killed: finished is false).
+struct CliResult {
+    bool finished = false;
+    int exitCode = -1;
+    QString err;
+    qint64 pid = 0;
+    bool ok() const { return finished && exitCode == 0; }
+};
+
+#ifdef FOLIVANE_BIN_DIR
+inline CliResult RunCli(const QStringList &arguments, int msecs = 600000)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(FOLIVANE_BIN_DIR "/folivane-cli"), arguments);
+    CliResult result;
+    if (!cli.waitForStarted())
+        return result;
+    result.pid = cli.processId();
+    result.finished = cli.waitForFinished(msecs) && cli.exitStatus() == QProcess::NormalExit;
+    if (!result.finished) {
+        cli.kill();
+        cli.waitForFinished();
+    }
+    result.exitCode = cli.exitCode();
+    result.err = QString::fromLocal8Bit(cli.readAllStandardError());
+    return result;
+}
+#endif
 
 inline QByteArray Bytes(const QString &path)
 {

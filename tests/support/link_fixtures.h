@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -76,6 +77,17 @@ private:
     int m_fd = -1;
     int m_port = 0;
 };
+
+// The rows of a test of links: both ways of drawing pages, with and without --follow-links.
+inline void AddRenderAndFollowRows()
+{
+    QTest::addColumn<QString>("render");
+    QTest::addColumn<bool>("follow");
+    for (const char *render : {"print", "tiles"})
+        for (const bool follow : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QLatin1String(render), follow ? QStringLiteral(" --follow-links") : QString())))
+                << QString::fromLatin1(render) << follow;
+}
 
 // The kernel can confine a worker's files (Landlock); without it only LibreOffice's own link
 // settings hold, and the tests of what a document can reach are skipped.
