@@ -7,6 +7,8 @@
 #include <QTest>
 
 
+#include <time.h>
+
 #include <chrono>
 
 using namespace folivane;
@@ -23,11 +25,17 @@ QHash<QString, double> CpuSeconds()
     return seconds;
 }
 
+// Uses this much of the processor, however long a busy machine makes that take.
 void Spin(std::chrono::milliseconds cpu)
 {
-    const auto until = std::chrono::steady_clock::now() + cpu;
+    const auto used = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    const auto until = used() + cpu;
     volatile unsigned long sink = 0;
-    while (std::chrono::steady_clock::now() < until)
+    while (used() < until)
         sink = sink + 1;
 }
 
@@ -61,7 +69,7 @@ private slots:
             timer.moveOut(Stage::Export, 5.0);
         }
         s = CpuSeconds();
-        QVERIFY2(s[QStringLiteral("layout")] >= 0, qPrintable(StageTimesSummary()));
+        QVERIFY2(s[QStringLiteral("layout")] == 0, qPrintable(StageTimesSummary()));
         QVERIFY2(s[QStringLiteral("export")] < 0.5, qPrintable(StageTimesSummary()));
         for (auto at = s.cbegin(); at != s.cend(); ++at)
             QVERIFY2(at.value() >= 0, qPrintable(StageTimesSummary()));
