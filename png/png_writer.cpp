@@ -235,8 +235,13 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
         if (problem.isEmpty()) {
             ++m_written;
             m_writtenFiles.push_back({sequence, finalPath});
-        } else if (!m_stopped.exchange(true)) {
-            m_failed.push_back({sequence, {finalPath, problem}});
+        } else {
+            // Pages encoded side by side can fail out of order: the one reported is the first page.
+            m_stopped = true;
+            if (m_failed.empty())
+                m_failed.push_back({sequence, {finalPath, problem}});
+            else if (sequence < m_failed.front().first)
+                m_failed.front() = {sequence, {finalPath, problem}};
         }
         m_done.wakeAll();
     });
