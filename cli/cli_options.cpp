@@ -139,8 +139,11 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Fit each page in a box H pixels high (see --width)."),
                                     QStringLiteral("H"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Give up on a document when the engine takes longer than SECONDS for one "
-                                                    "step (default 120, or $FOLIVANE_ENGINE_TIMEOUT)."),
+                                     QStringLiteral("Give up on a document when the engine says nothing for SECONDS, 1 to %1 "
+                                                    "(default %2, or $FOLIVANE_ENGINE_TIMEOUT); a busy engine is bounded by "
+                                                    "--max-time.")
+                                         .arg(kLongestTimeoutSeconds)
+                                         .arg(kDefaultTimeoutSeconds),
                                      QStringLiteral("SECONDS"));
     const QCommandLineOption maxTime(QStringLiteral("max-time"),
                                      QStringLiteral("Stop a document that is still being converted after SECONDS, however busy "
@@ -281,8 +284,8 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     }
     if (parser.isSet(timeout)) {
         options.conversion.timeoutSeconds = parser.value(timeout).toInt(&ok);
-        if (!ok || options.conversion.timeoutSeconds < 1)
-            return usage(QStringLiteral("--timeout needs a whole number of seconds, at least 1."));
+        if (!ok || options.conversion.timeoutSeconds < 1 || options.conversion.timeoutSeconds > kLongestTimeoutSeconds)
+            return usage(QStringLiteral("--timeout needs a whole number of seconds from 1 to %1.").arg(kLongestTimeoutSeconds));
     }
     const std::optional<engine::RenderMode> mode = engine::ParseRenderMode(parser.value(render).toStdString());
     if (!mode)

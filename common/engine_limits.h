@@ -4,6 +4,11 @@
 
 namespace folivane {
 
+// The engine's silence limit (--timeout, $FOLIVANE_ENGINE_TIMEOUT), in seconds: up to a week, so
+// that no deadline computed from it can overflow the clock.
+inline constexpr int kDefaultTimeoutSeconds = 120;
+inline constexpr int kLongestTimeoutSeconds = 7 * 24 * 3600;
+
 // The whole-document budget (--max-time, the window's setting): a document that is still being
 // converted after this many seconds is stopped, however busy its worker says it is. 0: none.
 inline constexpr int kDefaultMaxTimeSeconds = 600;

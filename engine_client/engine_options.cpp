@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -26,7 +27,8 @@ EngineOptions EngineOptions::FromEnvironment()
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("FOLIVANE_ENGINE_TIMEOUT", &ok);
     if (ok && seconds > 0)
-        o.requestTimeoutSeconds = seconds;
+        o.requestTimeoutSeconds = std::min(seconds, kLongestTimeoutSeconds); // "no limit" given as a huge number
+
     return o;
 }
 
@@ -38,7 +40,7 @@ EngineOptions EngineOptions::ForRun(const ConversionOptions &run)
     o.maxTimeSeconds = run.maxTimeSeconds;
     o.maxMemoryMegabytes = run.maxMemoryMegabytes > 0 ? run.maxMemoryMegabytes : DefaultMaxMemoryMegabytes(1);
     if (run.timeoutSeconds > 0)
-        o.requestTimeoutSeconds = run.timeoutSeconds;
+        o.requestTimeoutSeconds = std::min(run.timeoutSeconds, kLongestTimeoutSeconds);
     return o;
 }
 

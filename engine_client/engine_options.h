@@ -15,7 +15,7 @@ struct EngineOptions {
     QString workerExecutable;        // $FOLIVANE_ENGINE; empty: folivane-engine beside the running executable
     QString profilesFolder;          // $FOLIVANE_ENGINE_PROFILES; empty: <cache>/folivane/engine
     bool workerStderr = false;       // $FOLIVANE_ENGINE_STDERR set: the worker's messages reach our stderr
-    int requestTimeoutSeconds = 120; // $FOLIVANE_ENGINE_TIMEOUT; a request that takes longer kills the worker
+    int requestTimeoutSeconds = kDefaultTimeoutSeconds; // $FOLIVANE_ENGINE_TIMEOUT; a worker silent this long is stopped
     bool keepWorkerWarm = true;      // reuse the worker for the next document of a run
     int documentsPerWorker = 50;     // then it is replaced, so that its memory cannot keep growing
     int idleWorkerSeconds = 30;      // a warm worker nobody asked for in this time is ended

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -163,7 +164,7 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
         throw Failure(QStringLiteral("The document engine could not be started (%1).").arg(QString::fromLocal8Bit(std::strerror(rc))));
     }
     worker->m_pid = pid;
-    worker->m_timeoutSeconds = std::max(1, options.requestTimeoutSeconds);
+    worker->m_timeoutSeconds = std::clamp(options.requestTimeoutSeconds, 1, kLongestTimeoutSeconds);
     worker->m_renderMode = options.renderMode;
     worker->m_followLinks = options.followLinks;
     worker->m_maxMemoryMegabytes = options.maxMemoryMegabytes;
@@ -422,7 +423,7 @@ std::string Worker::readFrame(const char *what, int silenceSeconds)
                                   .arg(silenceSeconds));
             throw Failure(QStringLiteral("The document engine worked on one step for more than %1 seconds "
                                          "and was stopped. The next document gets a new engine.")
-                              .arg(silenceSeconds * kLongestStepInLimits));
+                              .arg(static_cast<qint64>(silenceSeconds) * kLongestStepInLimits));
         }
     }
 }

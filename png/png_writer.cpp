@@ -33,7 +33,7 @@ public:
     explicit UnfinishedPage(QByteArray &nameTemplate) : m_name(nameTemplate)
     {
         QMutexLocker lock(&g_unfinishedMutex);
-        m_fd = ::mkstemp(nameTemplate.data());
+        m_fd = ::mkostemp(nameTemplate.data(), O_CLOEXEC); // never inherited by a worker started meanwhile
         m_errno = errno;
         m_name = nameTemplate;
         if (m_fd >= 0)

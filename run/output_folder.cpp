@@ -21,7 +21,7 @@ QString OutputFolderProblem(const QString &folder)
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return QString::fromLocal8Bit(std::strerror(errno));
     QByteArray name = QFile::encodeName(folder) + "/.fv-probe-XXXXXX";
-    const int fd = ::mkstemp(name.data());
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     ::close(fd);

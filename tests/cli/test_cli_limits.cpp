@@ -95,6 +95,19 @@ private slots:
         QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("out/letter_1.png"))));
         QVERIFY(Descendants(run.pid).isEmpty());
     }
+
+    // A silence limit far beyond any deadline the clock can hold, as a user asking for none
+    // writes it: the documents convert, none fails at once.
+    void hugeSilenceLimitIsNoLimit()
+    {
+        QTemporaryDir root;
+        const QString good = Place(QStringLiteral(FOLIVANE_FIXTURES_DIR "/documents/letter.docx"), root.filePath(QStringLiteral("letter.docx")));
+        qputenv("FOLIVANE_ENGINE_TIMEOUT", "999999999");
+        const CliResult run = RunCli({QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), root.filePath(QStringLiteral("out")), good}, 300000);
+        qunsetenv("FOLIVANE_ENGINE_TIMEOUT");
+        QVERIFY2(run.ok(), qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("out/letter_1.png"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliLimits)

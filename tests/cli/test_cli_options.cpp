@@ -94,6 +94,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("flags");
         QTest::newRow("negative time") << QStringList{"--max-time", "-1"};
+        QTest::newRow("a silence limit that would overflow the clock") << QStringList{"--timeout", "999999999"};
+        QTest::newRow("no silence limit") << QStringList{"--timeout", "0"};
         QTest::newRow("time past a week") << QStringList{"--max-time", "604801"};
         QTest::newRow("memory too small") << QStringList{"--max-memory", "100"};
         QTest::newRow("memory not a number") << QStringList{"--max-memory", "lots"};

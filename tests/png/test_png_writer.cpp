@@ -287,6 +287,34 @@ private slots:
         QCOMPARE(g_syncedFolders.load(), foldersBefore + 1);
     }
 
+    // A page file open while its page is written is never inherited by a program started
+    // meanwhile (an engine worker of another job): each descriptor is close-on-exec.
+    void pageFilesAreNotInherited()
+    {
+        QTemporaryDir dir;
+        int seen = 0;
+        int inheritable = 0;
+        {
+            PageWriter writer;
+            for (int n = 1; n <= 40; ++n)
+                writer.submit(Page(1500, 1500), dir.filePath(QStringLiteral("P_%1.png").arg(n)));
+            for (int round = 0; round < 2000 && seen < 20; ++round) {
+                for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+                    if (!fd.symLinkTarget().contains(QStringLiteral("/.fv-")))
+                        continue;
+                    const int flags = ::fcntl(fd.fileName().toInt(), F_GETFD);
+                    if (flags < 0)
+                        continue; // closed meanwhile
+                    ++seen;
+                    inheritable += (flags & FD_CLOEXEC) == 0;
+                }
+            }
+            QVERIFY(writer.finish().isEmpty());
+        }
+        QVERIFY2(seen > 0, "no page file was seen open");
+        QCOMPARE(inheritable, 0);
+    }
+
     // One cause, one failure: after the first page that cannot be written, no other is tried.
     void pageWriterWritesAllAndStopsAtTheFirstFailure()
     {
