@@ -326,8 +326,10 @@ private slots:
         QDir().mkpath(host.folder);
         int drawnAfter = 0;
         host.onCaption = [&](const QString &caption) {
+            // Moved away in one step: a removal could meet page 1's file being written into the
+            // folder, and leave the folder in place.
             if (caption.contains(QStringLiteral("(Page 1 of")))
-                QDir(host.folder).removeRecursively();
+                QVERIFY(QDir().rename(host.folder, dir.filePath(QStringLiteral("gone"))));
             else if (caption.contains(QStringLiteral("(Page ")) && !QFileInfo::exists(host.folder))
                 ++drawnAfter;
         };
