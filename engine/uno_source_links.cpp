@@ -76,17 +76,18 @@ std::string PackageText(const Reference<css::uno::XComponentContext> &context, c
 std::vector<std::string> SourceLinksLeftOut(const Reference<css::uno::XComponentContext> &context, const std::string &documentPath,
                                             bool followLocal)
 {
-    const std::string head = Head(documentPath, kMostRead);
+    // The kind is told by the first bytes; only a document that is text is read as a whole.
+    const std::string magic = Head(documentPath, 5);
     std::vector<std::string> references;
     // A zipped ODF document's relative links start from the package, as from a folder.
     std::string base = std::filesystem::path(documentPath).parent_path().string();
-    if (head.rfind("PK\x03\x04", 0) == 0) {
+    if (magic.rfind("PK\x03\x04", 0) == 0) {
         references = OdfLoadedReferences(PackageText(context, documentPath));
         base = documentPath;
-    } else if (head.rfind("{\\rtf", 0) == 0) {
-        references = RtfIncludedPictures(head);
-    } else {
-        references = OdfLoadedReferences(head);
+    } else if (magic == "{\\rtf") {
+        references = RtfIncludedPictures(Head(documentPath, kMostRead));
+    } else if (magic.rfind("<", 0) == 0 || magic.rfind("\xEF\xBB\xBF", 0) == 0) {
+        references = OdfLoadedReferences(Head(documentPath, kMostRead));
     }
     std::vector<std::string> leftOut;
     for (const std::string &reference : references) {
