@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/end_on_signals.h"
 #include "app/form1.h"
 #include "app/qt_prompt.h"
 #include "common/settings_store.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("folivane"));
     const QStringList paths = folivane::CommandLinePaths();
+    const auto signalWatch = folivane::EndProgramOnSignals();
 
     folivane::QtPrompt prompt;
     folivane::SettingsStore settings;

@@ -2,7 +2,7 @@
 
 #include "cli/document_job.h"
 #include "cli/document_source.h"
-#include "cli/interrupt.h"
+#include "run/interrupt.h"
 #include "cli/ordered_jobs.h"
 #include "cli/progress_line.h"
 #include "cli/report.h"
@@ -10,6 +10,7 @@
 #include "cli/stderr_prompt.h"
 #include "common/events.h"
 #include "common/stage_times.h"
+#include "run/folder_locks.h"
 #include "run/output_folder.h"
 #include "run/run_stems.h"
 #include "run/shutdown.h"
@@ -19,8 +20,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <csignal>
 #include <deque>
+#include <unordered_set>
 
 namespace folivane {
 
@@ -53,9 +56,11 @@ bool SameFile(const QString &a, const QString &b)
 // filters and the stem claims, converted on the jobs, and told about in list order.
 class CommandLineRun {
 public:
-    CommandLineRun(const CliOptions &options, DocumentSource &source, const ResumeList *resumed, ReportWriter *report)
+    CommandLineRun(const CliOptions &options, DocumentSource &source, const ResumeList *resumed, ReportWriter *report,
+                   FolderLocks &locks)
         : m_options(options), m_source(source), m_resumed(resumed), m_report(report)
     {
+        m_settings.folderLocks = &locks;
         m_settings.conversion = options.conversion;
         m_settings.engines = word::CreateWorkerPool(options.conversion);
         m_settings.pageDone = [this] { m_progress.pageDone(); };
@@ -79,7 +84,14 @@ public:
         Jobs jobs(m_options.jobs, static_cast<std::size_t>(m_options.jobs) * 16);
         const InterruptWatch interrupts([&jobs](int signalNumber) { EndInterrupted(jobs.running(), signalNumber); });
         jobs.run([this](DocumentTask &task) { return next(task); },
-                 [this](const DocumentTask &task) { return ConvertDocument(task, m_settings); },
+                 [this](const DocumentTask &task) {
+                     if (outputFolderGone()) {
+                         DocumentOutcome skipped;
+                         skipped.notStarted = true;
+                         return skipped;
+                     }
+                     return ConvertDocument(task, m_settings);
+                 },
                  [this](const DocumentTask &task, DocumentOutcome &outcome) { done(task, outcome); });
         word::ShutdownEngines();
         return summary();
@@ -94,9 +106,14 @@ private:
             if (pull != DocumentSource::Pull::Document)
                 return pull;
             ++m_listed;
-            // Sharded by output name: documents that would take the same names meet in one run,
-            // where the later one is refused.
-            if (m_options.shard && !m_options.shard->holds(stemOf(document))) {
+            // A second mention of a document would convert it again at the same time, into the
+            // same names: one conversion's clean-up could remove the other's pages. Sharded by
+            // output name: documents that would take the same names meet in one run, where the
+            // later one is refused.
+            if (!m_seen.insert(PathDigest::Of(document.key)).second) {
+                StderrPrompt::print(QStringLiteral("folivane-cli: %1 is listed more than once; it was converted once.")
+                                        .arg(document.path));
+            } else if (m_options.shard && !m_options.shard->holds(stemOf(document))) {
                 ++m_otherShards;
             } else if (m_resumed && m_resumed->done(document.key)) {
                 ++m_skipped;
@@ -155,10 +172,25 @@ private:
         return Jobs::Pull::Take;
     }
 
+    // From the jobs' threads: documents taken ahead of their turn are not started once the run's
+    // one output folder is gone; the run stops with one message instead of one failure each.
+    bool outputFolderGone()
+    {
+        if (m_options.beside())
+            return false;
+        if (!m_outputGone.load() && !OutputFolderProblem(m_options.conversion.outputFolder).isEmpty())
+            m_outputGone = true;
+        return m_outputGone.load();
+    }
+
     void done(const DocumentTask &task, const DocumentOutcome &outcome)
     {
         if (task.refusedBy.isEmpty())
             m_claims.settle(task.stem, outcome.result.pagesWritten > 0);
+        if (outcome.notStarted) {
+            outputFolderLost();
+            return;
+        }
         for (const QString &line : outcome.shown)
             StderrPrompt::print(line);
         ++m_finished;
@@ -207,6 +239,8 @@ private:
         if (m_options.beside() || !m_outputLost.isEmpty())
             return !m_outputLost.isEmpty();
         m_outputLost = OutputFolderProblem(m_options.conversion.outputFolder);
+        if (m_outputLost.isEmpty() && m_outputGone.load())
+            m_outputLost = QStringLiteral("it could not be written for a while");
         if (!m_outputLost.isEmpty())
             StderrPrompt::print(QStringLiteral("folivane-cli: the output folder %1 cannot be written (%2); the run stops, "
                                                "the documents after %3 converted or failed were not converted.")
@@ -259,6 +293,7 @@ private:
     ReportWriter *m_report;
     ConversionSettings m_settings;
     RunStems m_claims;
+    std::unordered_set<PathDigest, PathDigest::Hash> m_seen; // every document listed so far
     std::deque<ListedDocument> m_counted; // the arguments' documents, when counted first
     qint64 m_total = -1;                  // known when counted first
     std::optional<ListedDocument> m_held; // taken from the list, waiting for its stem's outcome
@@ -272,6 +307,7 @@ private:
     bool m_reportFailed = false;
     ProgressLine m_progress{!m_options.quiet};
     QString m_outputLost; // why the output folder cannot be written, once it cannot
+    std::atomic<bool> m_outputGone{false};
 };
 
 } // namespace
@@ -310,14 +346,18 @@ int RunCommandLine(const CliOptions &options)
         StderrPrompt::print(QStringLiteral("folivane-cli: cannot create the output folder %1.").arg(options.conversion.outputFolder));
         return 1;
     }
-    if (const QString problem = options.beside() ? QString() : OutputFolderProblem(options.conversion.outputFolder); !problem.isEmpty()) {
+    FolderLocks locks; // held until the program ends
+    QString problem = options.beside() ? QString() : OutputFolderProblem(options.conversion.outputFolder);
+    if (problem.isEmpty() && !options.beside())
+        problem = locks.hold(options.conversion.outputFolder);
+    if (!problem.isEmpty()) {
         StderrPrompt::print(QStringLiteral("folivane-cli: the output folder %1 cannot be written (%2); nothing was converted.")
                                 .arg(options.conversion.outputFolder, problem));
         return 1;
     }
 
     CommandLineRun run(options, source, options.resumeFile.isEmpty() ? nullptr : &resumed,
-                       options.reportFile.isEmpty() ? nullptr : &report);
+                       options.reportFile.isEmpty() ? nullptr : &report, locks);
     const int status = run.exec();
     if (StageTimesWanted())
         StderrPrompt::print(StageTimesSummary());

@@ -40,6 +40,7 @@ public:
     DocumentHost(const DocumentTask &task, const ConversionSettings &settings) : m_task(task), m_settings(settings)
     {
         enginePool = settings.engines;
+        folderLocks = settings.folderLocks;
     }
 
     int entryCount() override { return 1; }

@@ -13,6 +13,8 @@
 
 namespace folivane {
 
+class FolderLocks;
+
 // What every document of a command-line run is converted with.
 struct ConversionSettings {
     ConversionOptions conversion; // the output folder absolute
@@ -20,6 +22,7 @@ struct ConversionSettings {
     std::function<void()> pageDone; // from the converting thread, after each page; may be empty
     bool identify = false;     // the document's size, time and digest for the report
     bool replaceStale = false; // remove the images of pages past the end left by an older version
+    FolderLocks *folderLocks = nullptr; // the folders the run holds against other runs
 };
 
 struct DocumentTask {
@@ -35,6 +38,7 @@ struct DocumentOutcome {
     double seconds = 0;
     DocumentIdentity identity; // as it was when its conversion began
     QStringList stale;         // images of pages past its end, left from an older version
+    bool notStarted = false;   // the run stopped before its turn came
     QStringList warnings;      // what it said that is not a failure: linked pictures not loaded
     bool ok() const { return result.failuresReported == 0 && result.pagesWritten > 0; }
 };

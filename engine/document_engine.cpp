@@ -24,6 +24,17 @@ namespace folivane::engine {
 
 namespace {
 
+// The print's refusals are sentences for the user, worded as the tiles' are.
+template <typename Step>
+auto Printed(Step step)
+{
+    try {
+        return step();
+    } catch (const std::runtime_error &e) {
+        Fail(e.what());
+    }
+}
+
 void OfficeCallback(int type, const char *payload, void *data)
 {
     static_cast<DocumentEngine *>(data)->callback(type, payload);
@@ -263,7 +274,7 @@ int DocumentEngine::pageCount()
 {
     requireOpen();
     if (m_choice.print)
-        return m_printed->count();
+        return Printed([this] { return m_printed->count(); });
     if (m_bridge)
         m_bridge->repaginate();
     return static_cast<int>(PrintedPages(pageRectangles()).size());
@@ -318,9 +329,21 @@ void DocumentEngine::render(int page, int dpi, Writer &out)
     if (!DrawDpiAccepted(dpi))
         Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
     if (m_choice.print)
-        m_printed->render(page, dpi, out);
+        Printed([&] { m_printed->render(page, dpi, out); });
     else
         renderTile(page, dpi, out);
+}
+
+std::pair<double, double> DocumentEngine::pageSize(int page)
+{
+    requireOpen();
+    if (m_choice.print)
+        return Printed([&] { return m_printed->pageSize(page); });
+    const std::vector<PageRect> rects = pageRectangles();
+    const int layout = LayoutPage(rects, page);
+    if (page < 1 || layout > static_cast<int>(rects.size()))
+        Fail("The document has no page " + std::to_string(page) + ".");
+    return PagePoints(rects[static_cast<std::size_t>(layout - 1)]);
 }
 
 double DocumentEngine::takeExportSeconds() { return m_printed ? m_printed->takeExportSeconds() : 0.0; }

@@ -47,6 +47,8 @@ public:
     int pageCount();
     // The printed page's picture at dpi, written to out as i32 width, i32 height, RGB rows.
     void render(int page, int dpi, Writer &out);
+    // Width and height in points of a page as render draws it.
+    std::pair<double, double> pageSize(int page);
     // CPU seconds spent printing to PDF since the last call.
     double takeExportSeconds();
     void setIndent(int paragraph, bool right, double points);

@@ -82,7 +82,13 @@ PixelSize PagePixels(double widthPoints, double heightPoints, int dpi)
 
 PixelSize PagePixels(const PageRect &rect, int dpi)
 {
-    return PagePixels(rect.w / kTwipsPerPoint, rect.h / kTwipsPerPoint, dpi);
+    const auto [width, height] = PagePoints(rect);
+    return PagePixels(width, height, dpi);
+}
+
+std::pair<double, double> PagePoints(const PageRect &rect)
+{
+    return {rect.w / kTwipsPerPoint, rect.h / kTwipsPerPoint};
 }
 
 std::string OversizedPage(int page, PixelSize size, int dpi)

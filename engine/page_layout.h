@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace folivane::engine {
@@ -40,6 +41,8 @@ struct PixelSize {
 PixelSize PagePixels(double widthPoints, double heightPoints, int dpi);
 // The same for a page of the layout, whose size is in twips (1/20 point).
 PixelSize PagePixels(const PageRect &rect, int dpi);
+// A page rectangle's width and height in points.
+std::pair<double, double> PagePoints(const PageRect &rect);
 
 // Empty when the page may be painted; otherwise the sentence that refuses it.
 std::string OversizedPage(int page, PixelSize size, int dpi);

@@ -89,8 +89,9 @@ void PrintPages::invalidate()
 
 void PrintPages::want(Spans wanted)
 {
+    // The print in hand stays: its pages are this layout's whatever is wanted, and where the
+    // layout could not count them it is the whole document, which would be printed again.
     m_wanted = std::move(wanted);
-    m_pdf.reset();
 }
 
 std::vector<int> PrintPages::RunFrom(int page, int last, const Spans &wanted)
@@ -176,19 +177,34 @@ int PrintPages::count()
     return m_pages;
 }
 
-void PrintPages::render(int printed, int dpi, Writer &out)
+PrintPages::Pdf &PrintPages::pdfHolding(int printed, int &page)
 {
     if (printed < 1 || printed > count())
         throw std::runtime_error("The document has no page " + std::to_string(printed) + ".");
     Pdf &pdf = this->pdf(printed);
-    const int page = pdf.find(printed); // Poppler's number of it
+    page = pdf.find(printed); // Poppler's number of it
     PopplerErrors::Take();
     if (!pdf.doc->getPage(page))
         throw std::runtime_error("The printed page " + std::to_string(printed) + " could not be read.");
-    // Refused before painting, as the tiled path refuses it: the picture must fit one frame.
+    return pdf;
+}
+
+std::pair<double, double> PrintPages::pageSize(int printed)
+{
+    int page = 0;
+    const Pdf &pdf = pdfHolding(printed, page);
     const bool sideways = pdf.doc->getPageRotate(page) % 180 != 0;
     const double across = pdf.doc->getPageCropWidth(page), down = pdf.doc->getPageCropHeight(page);
-    const PixelSize size = sideways ? PagePixels(down, across, dpi) : PagePixels(across, down, dpi);
+    return sideways ? std::pair{down, across} : std::pair{across, down};
+}
+
+void PrintPages::render(int printed, int dpi, Writer &out)
+{
+    int page = 0;
+    Pdf &pdf = pdfHolding(printed, page);
+    // Refused before painting, as the tiled path refuses it: the picture must fit one frame.
+    const auto [across, down] = pageSize(printed);
+    const PixelSize size = PagePixels(across, down, dpi);
     if (const std::string refusal = OversizedPage(printed, size, dpi); !refusal.empty())
         throw std::runtime_error(refusal);
     // The crop box, unrotated, not printing: as Poppler's own page renderer draws a page, on a

@@ -37,6 +37,8 @@ public:
     // Appends i32 width, i32 height and the RGB rows (white paper) of a page (1-based) at dpi.
     // A page Poppler reports an error for is refused with Poppler's words, and nothing is appended.
     void render(int page, int dpi, Writer &out);
+    // Width and height in points of a page (1-based) as render draws it.
+    std::pair<double, double> pageSize(int page);
     // The layout moved (or another document opened): the next use counts and exports again.
     void invalidate();
     // Only these pages will be asked for (empty: every page), until the next document.
@@ -54,6 +56,8 @@ public:
 private:
     struct Pdf;
     Pdf &pdf(int page);
+    // The PDF that holds a printed page, and the page's number in it.
+    Pdf &pdfHolding(int printed, int &page);
     // Prints range ("": every page) and reads it back as the PDF in hand.
     void load(const std::string &range, std::vector<int> pages);
 

@@ -43,6 +43,7 @@ enum class Op : std::uint8_t {
     CloseDocument = 10,// -> nothing (changes discarded)
     RenderPath = 12,   // -> u8 (1 printed pages, 0 tiles), text why: the open document's way of drawing
     WantPages = 13,    // text pages ("1-3,7,10-"; empty: all) -> nothing: only these will be drawn
+    PageSize = 14,     // i32 page (1-based) -> f64 width, f64 height: in points, as the page is drawn
     // Only honoured when the worker runs with FOLIVANE_ENGINE_TEST_HOOKS=1.
     TestHangNext = 200, // the next request never gets an answer
     TestCrashNext = 201,// the worker dies on the next request

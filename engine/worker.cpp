@@ -168,6 +168,11 @@ public:
             out.f64(m_engine.takeExportSeconds());
             break;
         }
+        case Op::PageSize: {
+            const auto [width, height] = m_engine.pageSize(in.i32());
+            out.f64(width).f64(height);
+            break;
+        }
         case Op::RenderPath: {
             const RenderChoice &choice = m_engine.renderChoice();
             out.u8(choice.print ? 1 : 0).text(choice.reason);

@@ -6,6 +6,7 @@
 // sentence for the user (ConsequentFailure when the engine is gone already).
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,9 @@ public:
     virtual void wantPages(const std::string &pages) = 0;
     // Page `page` (from 1) as printed, drawn at dpi pixels per inch, as RGB888 that records it.
     virtual QImage printPage(int page, int dpi) = 0;
+    // Page `page`'s width and height in points as printPage draws it; empty when the engine
+    // cannot tell before drawing.
+    virtual QSizeF pagePoints(int page) { (void)page; return {}; }
     // Every paragraph of the main text (table cells included).
     virtual std::vector<ParagraphIndents> paragraphs() = 0;
     virtual void setIndent(int paragraph, IndentSide side, double points) = 0;

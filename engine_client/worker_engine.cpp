@@ -115,6 +115,17 @@ QImage WorkerEngine::printPage(int page, int dpi)
     return image;
 }
 
+QSizeF WorkerEngine::pagePoints(int page)
+{
+    const std::string reply = call(Writer().op(Op::PageSize).i32(page));
+    Reader in(Body(reply));
+    if (!in.more())
+        return {}; // an engine that does not know the request
+    const double width = in.f64();
+    const double height = in.f64();
+    return QSizeF(width, height);
+}
+
 std::vector<ParagraphIndents> WorkerEngine::paragraphs()
 {
     const std::string reply = call(Writer().op(Op::Paragraphs));

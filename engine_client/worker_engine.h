@@ -20,6 +20,7 @@ public:
     int pageCount() override;
     void wantPages(const std::string &pages) override;
     QImage printPage(int page, int dpi) override;
+    QSizeF pagePoints(int page) override;
     std::vector<ParagraphIndents> paragraphs() override;
     void setIndent(int paragraph, IndentSide side, double points) override;
     int pageFit() override;

@@ -105,13 +105,10 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
                                      "(Debian package libreoffice-writer).")
                           .arg(program));
 
+    RemoveLeftEngineFolders();
     std::shared_ptr<Worker> worker(new Worker());
-    const QByteArray tempTemplate = QFile::encodeName(QDir::tempPath() + QStringLiteral("/folivane-engine-XXXXXX"));
-    std::string tempPath = tempTemplate.toStdString();
-    if (!::mkdtemp(tempPath.data()))
-        throw Failure(QStringLiteral("The document engine could not be started: no temporary folder (%1).")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
-    worker->m_tempFolder = QFile::decodeName(QByteArray::fromStdString(tempPath));
+    if (QString why; !worker->m_tempFolder.make(&why))
+        throw Failure(QStringLiteral("The document engine could not be started: no temporary folder (%1).").arg(why));
 
     int sv[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
@@ -133,7 +130,7 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
     const std::string memory = std::to_string(options.maxMemoryMegabytes);
     if (options.maxMemoryMegabytes > 0)
         argv.insert(argv.end() - 1, {const_cast<char *>("--max-memory"), const_cast<char *>(memory.c_str())});
-    std::vector<std::string> env = WorkerEnvironment(worker->m_tempFolder);
+    std::vector<std::string> env = WorkerEnvironment(worker->m_tempFolder.path());
     std::vector<char *> envp;
     for (auto &e : env)
         envp.push_back(e.data());
@@ -253,10 +250,7 @@ void Worker::kill()
     }
     if (m_socket >= 0)
         ::shutdown(m_socket, SHUT_RDWR);
-    if (!m_tempFolder.isEmpty()) {
-        QDir(m_tempFolder).removeRecursively();
-        m_tempFolder.clear();
-    }
+    m_tempFolder.remove();
     m_dead = true;
 }
 

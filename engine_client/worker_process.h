@@ -5,6 +5,7 @@
 
 #include "engine_client/document_key.h"
 #include "engine_client/engine_options.h"
+#include "engine_client/temp_folders.h"
 #include "engine/protocol.h"
 
 #include <QString>
@@ -86,7 +87,7 @@ private:
     pid_t m_pid = -1;
     int m_socket = -1;
     int m_timeoutSeconds = 120;
-    QString m_tempFolder;
+    HeldTempFolder m_tempFolder;
     std::string m_version;
     bool m_ready = false;
     std::atomic<bool> m_dead = false;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -149,7 +150,19 @@ QThreadPool &EncoderThreads()
     return *pool;
 }
 
-std::atomic<int> g_writers{0};
+// Pictures queued or encoding, of every writer: each is a whole page's pixels.
+QMutex g_gateMutex;
+QWaitCondition g_gateOpen;
+std::atomic<int> g_waiting{0};
+
+void PictureLeft()
+{
+    {
+        const QMutexLocker gate(&g_gateMutex);
+        --g_waiting;
+    }
+    g_gateOpen.wakeAll();
+}
 
 // The folders' entries of the new names on disk too, once per folder and document.
 void SyncFolders(const QList<std::pair<qint64, QString>> &files)
@@ -168,21 +181,17 @@ void SyncFolders(const QList<std::pair<qint64, QString>> &files)
 
 } // namespace
 
-int PendingPicturesPerWriter(int threads, int writers)
+int PicturesWaitingAtMost(int threads)
 {
-    writers = std::max(1, writers);
-    return std::max(2, (std::max(1, threads) + writers - 1) / writers + 1);
+    return 2 * std::max(1, threads);
 }
 
-PageWriter::PageWriter() : m_fileMode(NewFileMode())
-{
-    ++g_writers;
-}
+PageWriter::PageWriter() : m_fileMode(NewFileMode()) {}
 
 PageWriter::~PageWriter()
 {
+    dropReservation();
     waitForPending(false); // the queued pages refer to this writer
-    --g_writers;
 }
 
 void PageWriter::waitForPending(bool keepWindowAlive)
@@ -198,17 +207,34 @@ void PageWriter::waitForPending(bool keepWindowAlive)
     }
 }
 
+void PageWriter::reserve()
+{
+    if (m_reserved)
+        return;
+    const int limit = PicturesWaitingAtMost(EncoderThreads().maxThreadCount());
+    const StageTimer waiting(Stage::Wait);
+    QMutexLocker gate(&g_gateMutex);
+    while (g_waiting.load() >= limit) {
+        g_gateOpen.wait(&g_gateMutex, 20);
+        gate.unlock();
+        ProcessPendingEvents();
+        gate.relock();
+    }
+    ++g_waiting;
+    m_reserved = true;
+}
+
+void PageWriter::dropReservation()
+{
+    if (std::exchange(m_reserved, false))
+        PictureLeft();
+}
+
 void PageWriter::submit(QImage picture, const QString &finalPath)
 {
-    const int limit = PendingPicturesPerWriter(EncoderThreads().maxThreadCount(), g_writers.load());
-    const StageTimer waiting(Stage::Wait);
+    reserve();
+    m_reserved = false; // the picture holds the place now, until it is written
     QMutexLocker lock(&m_mutex);
-    while (m_pending >= limit) {
-        m_done.wait(&m_mutex, 20);
-        lock.unlock();
-        ProcessPendingEvents();
-        lock.relock();
-    }
     ++m_pending;
     const qint64 sequence = m_sequence++;
     lock.unlock();
@@ -217,6 +243,7 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
         QString problem;
         // One cause, one failure: after the first page that could not be written, no other is tried.
         if (m_stopped.load()) {
+            PictureLeft();
             QMutexLocker done(&m_mutex);
             --m_pending;
             m_done.wakeAll();
@@ -230,6 +257,7 @@ void PageWriter::submit(QImage picture, const QString &finalPath)
         } catch (const std::exception &e) {
             problem = QString::fromUtf8(e.what());
         }
+        PictureLeft();
         QMutexLocker done(&m_mutex);
         --m_pending;
         if (problem.isEmpty()) {
@@ -261,6 +289,11 @@ QList<PageWriter::Failed> PageWriter::finish()
         out.push_back(entry.second);
     m_failed.clear();
     return out;
+}
+
+int PageWriter::picturesWaiting()
+{
+    return g_waiting.load();
 }
 
 int PageWriter::written() const

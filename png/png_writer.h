@@ -21,14 +21,13 @@ void WritePngAtomically(const QImage &picture, const QString &finalPath);
 // Afterwards no page file is started any more: writers wait until the program has ended.
 void RemoveUnfinishedPages();
 
-// How many pictures one of `writers` page writers alive at once may have queued or encoding,
-// when all of them share `threads` encoder threads: together they hold about one picture per
-// thread, so many documents converted at once (--jobs) do not pile up pictures in memory.
-int PendingPicturesPerWriter(int threads, int writers);
+// How many pictures all page writers of the process together may have queued or encoding, on
+// `threads` encoder threads: one encoding and one waiting per thread, however many documents
+// are converted at once (--jobs), so pages do not pile up in memory.
+int PicturesWaitingAtMost(int threads);
 
 // Writes pages on worker threads so encoding overlaps the rendering of the next page. Every
-// writer of the process shares one pool of encoder threads, one per core. At most a few
-// pictures wait at once, so a long document does not pile up in memory.
+// writer of the process shares one pool of encoder threads, one per core, and the bound above.
 class PageWriter {
 public:
     struct Failed {
@@ -41,7 +40,12 @@ public:
     PageWriter(const PageWriter &) = delete;
     PageWriter &operator=(const PageWriter &) = delete;
 
-    // Queues a page; waits (keeping the window alive) while too many are pending.
+    // Takes a place among the pictures the process may hold, waiting (keeping the window alive)
+    // while all are taken: before a page is drawn, so that pages asked for count too.
+    void reserve();
+    // Gives the place back when no picture came for it.
+    void dropReservation();
+    // Queues a page in the place reserved, or in one it waits for.
     void submit(QImage picture, const QString &finalPath);
     // Waits for every queued page and puts their folders' new entries on disk. Returns the page
     // that could not be written, if any: after the first failure no page is written any more.
@@ -51,6 +55,8 @@ public:
     int written() const;
     // The pages on disk, in the order queued.
     QStringList writtenFiles() const;
+    // Pictures queued or encoding, of every writer of the process.
+    static int picturesWaiting();
 
 private:
     void waitForPending(bool keepWindowAlive);
@@ -60,6 +66,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_done;
     int m_pending = 0;
+    bool m_reserved = false; // on the caller's thread only
     int m_written = 0;
     qint64 m_sequence = 0;
     QList<std::pair<qint64, Failed>> m_failed;

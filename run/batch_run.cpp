@@ -7,6 +7,7 @@
 #include "run/output_folder.h"
 #include "run/page_export.h"
 #include "run/run_session.h"
+#include "run/folder_locks.h"
 #include "run/run_stems.h"
 #include "run/run_summary.h"
 #include "word/word.h"
@@ -129,6 +130,8 @@ void BatchRun::PushButton2_Click()
         RunSession session(m_host);
         RunStems stems; // what this run's documents have written, for the export to consult
         session.runStems = &stems;
+        FolderLocks locks; // the folders written into, held until the run ends
+        session.folderLocks = &locks;
         session.enginePool = m_host.enginePool;
         const QScopedValueRollback<RunSession *> current(m_session, &session);
         m_host.runningChanged(true);
@@ -148,7 +151,11 @@ void BatchRun::PushButton2_Click()
             // The run's one output folder gone or read-only: one report for the run, not one per document.
             QString unwritable;
             proc.step(125, [&] {
-                unwritable = session.option2Selected() ? QString() : OutputFolderProblem(session.outputFolderText());
+                if (!session.option2Selected()) {
+                    unwritable = OutputFolderProblem(session.outputFolderText());
+                    if (unwritable.isEmpty())
+                        unwritable = locks.hold(session.outputFolderText());
+                }
                 if (!unwritable.isEmpty())
                     throw Failure(QStringLiteral("Cannot write the page images into %1: %2. The run stops; %3 of %4 document(s) were not converted.")
                                       .arg(session.outputFolderText(), unwritable).arg(bound - i).arg(bound));

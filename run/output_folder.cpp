@@ -1,6 +1,10 @@
 #include "run/output_folder.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,6 +31,19 @@ QString OutputFolderProblem(const QString &folder)
     ::close(fd);
     ::unlink(name.constData());
     return QString();
+}
+
+void RemoveLeftPageFiles(const QString &folder)
+{
+    static const QRegularExpression ours(QStringLiteral("^\\.fv-(probe-)?[A-Za-z0-9]{6}$"));
+    const QDateTime minuteAgo = QDateTime::currentDateTime().addSecs(-60);
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList({QStringLiteral(".fv-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.isSymLink() || !ours.match(entry.fileName()).hasMatch() || entry.lastModified() > minuteAgo
+            || entry.ownerId() != ::geteuid())
+            continue;
+        QFile::remove(entry.filePath());
+    }
 }
 
 } // namespace folivane

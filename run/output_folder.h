@@ -9,4 +9,9 @@ namespace folivane {
 // read-only file system and access rules the permission bits do not show are found too.
 QString OutputFolderProblem(const QString &folder);
 
+// Removes what a run killed outright left in folder: its hidden page files being written
+// (.fv-XXXXXX) and probes, once they are a minute old. For a folder this run holds, where no
+// other run of ours writes.
+void RemoveLeftPageFiles(const QString &folder);
+
 } // namespace folivane

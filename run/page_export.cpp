@@ -4,13 +4,17 @@
 #include "common/events.h"
 #include "common/paths.h"
 #include "word/clipboard.h"
+#include "run/folder_locks.h"
 #include "run/output_folder.h"
 #include "png/png_writer.h"
 #include "run/run_stems.h"
 #include "word/word.h"
 #include "word/word_session.h"
 
+#include <QFile>
 #include <QStringList>
+
+#include <climits>
 
 #include <memory>
 #include <optional>
@@ -23,6 +27,17 @@ const QString kTag = QStringLiteral("in Folivane2021/08/31.Word1.SaveDocAsPNG ")
 
 // The page image for page index n of stem S.
 QString PagePath(const QString &stem, qint32 n) { return stem + QStringLiteral("_") + QString::number(n) + QStringLiteral(".png"); }
+
+// A page's file name must fit the 255 bytes a name may have on Linux file systems.
+QString PageNameProblem(const QString &documentPath, const QString &stem, qint32 page)
+{
+    const qsizetype bytes = QFile::encodeName(FileNameOf(PagePath(stem, page))).size();
+    if (bytes <= NAME_MAX)
+        return {};
+    return QStringLiteral("The page images of %1 cannot be named: the name of page %2's image would be %3 bytes long, "
+                          "longer than the %4 bytes a file name may have. Give the document a shorter name.")
+        .arg(FileNameOf(documentPath)).arg(page).arg(bytes).arg(NAME_MAX);
+}
 
 word::Application &Need(const std::unique_ptr<word::Application> &app)
 {
@@ -103,10 +118,16 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         QString folder = FolderOf(stem);
         if (folder.size() > 1)
             folder.chop(1); // its trailing "/"
-        const QString problem = folder.isEmpty() ? QString() : OutputFolderProblem(folder);
+        QString problem = folder.isEmpty() ? QString() : OutputFolderProblem(folder);
+        if (problem.isEmpty() && !folder.isEmpty() && host.folderLocks)
+            problem = host.folderLocks->hold(folder);
         writable = problem.isEmpty();
         if (!writable)
             throw Failure(QStringLiteral("Cannot write the page images of %1 into %2: %3.").arg(FileNameOf(documentPath), folder, problem));
+        if (const QString name = PageNameProblem(documentPath, stem, 1); !name.isEmpty()) {
+            writable = false;
+            throw Failure(name);
+        }
     });
     if (!writable) {
         word::DocumentWillNotBeOpened(documentPath, host.enginePool);
@@ -128,6 +149,12 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     proc.step(130, [&] { Need(app).ActiveDocument().Repaginate(); });
     proc.step(132, [&] { pageCount = Need(app).ActiveDocument().BuiltInDocumentProperties(word::wdPropertyPages); });
     proc.step(134, [&] { lastPass = false; });
+    proc.step(135, [&] {
+        if (const QString name = PageNameProblem(documentPath, stem, pageCount); !name.isEmpty()) {
+            lastPass = true; // no page is drawn that could not be kept
+            throw Failure(name);
+        }
+    });
     proc.step(136, [&] { savedPageFit = static_cast<qint16>(Need(app).ActiveWindow().ActivePane().View().Zoom().PageFit()); });
     proc.step(138, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(word::wdPageFitBestFit); });
 
@@ -165,6 +192,9 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         }
         // A page that is not wanted leaves the document unpainted, and its file is left alone.
         const bool pageWanted = proc.test(193, [&] { return wanted.contains(pageIndex); });
+        // The page's pixels count among the pictures held from the moment it is drawn.
+        if (pageWanted)
+            writer.reserve();
         if (proc.test(192, [&] { return Need(app).Selection().HasText(); })) {
             if (pageWanted)
                 proc.step(194, [&] { Need(app).Selection().Cut(); });
@@ -172,6 +202,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
                 proc.step(195, [&] { Need(app).Selection().Delete(); });
         }
 
+        // A pass whose page could not be drawn (the engine died) is no page done.
+        bool drawn = true;
         if (pageWanted) {
             QImage picture;
             proc.step(196, [&] {
@@ -183,13 +215,16 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
             // An older image must not survive under this page's name, even when this page fails.
             const QString pngPath = PagePath(stem, pageIndex);
             proc.step(200, [&] { DeleteFileQuietly(pngPath); });
+            drawn = !picture.isNull();
             if (proc.test(198, [&] { return !picture.isNull(); }))
                 proc.step(206, [&] { writer.submit(std::move(picture), pngPath); });
+            writer.dropReservation();
         }
 
         proc.step(210, [&] { pagesDone += pageStep; });
         proc.step(212, [&] { ProcessPendingEvents(); });
-        proc.step(214, [&] { host.pageDone(documentPath, pagesDone, pageCount); });
+        if (drawn)
+            proc.step(214, [&] { host.pageDone(documentPath, pagesDone, pageCount); });
         proc.step(216, [&] { ProcessPendingEvents(); });
     }
 

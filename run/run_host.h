@@ -15,6 +15,7 @@ namespace word {
 class EngineSource;
 }
 class RunStems;
+class FolderLocks;
 // What a batch run and the page export read and drive: the window binds it to its controls,
 // the command line to its arguments. The list is read when it is needed, the options once per
 // run; the run's progress is told as events, which each owner words.
@@ -38,6 +39,8 @@ public:
 
     // Set by the batch run for its duration; null when a document is exported on its own.
     RunStems *runStems = nullptr;
+    // The folders the run holds against other runs; null when a document is exported on its own.
+    FolderLocks *folderLocks = nullptr;
     // The engines of the run's owner (the window's or a command-line run's workers, a test's
     // stand-in); null: the process's default pool of workers.
     std::shared_ptr<word::EngineSource> enginePool;

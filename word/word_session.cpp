@@ -80,6 +80,10 @@ QImage Session::renderPage(int page)
     WordEngine &e = engine();
     if (m_box.isEmpty())
         return e.printPage(page, m_dpi);
+    // The page's shape from its size in points, where the engine tells it before drawing: neither
+    // a first drawing at --dpi (too large for a huge page) nor its rounded pixels decide it.
+    if (const QSizeF points = e.pagePoints(page); !points.isEmpty())
+        m_lastPageInches = points / 72.0;
     return DrawInBox([&](int dpi) { return e.printPage(page, dpi); }, m_box, m_dpi, m_lastPageInches);
 }
 

@@ -5,10 +5,14 @@
 //   folivane_window_child close-during-run <settings file> <document> <output folder>
 //       Starts converting the document and closes the window while page 3 is being made
 //       (answering yes when asked whether to).
+//   folivane_window_child signal-during-run <settings file> <document> <output folder> <signal>
+//       The same run, ended by the signal (its number) sent to the program at page 3, which
+//       handles signals as the window program does.
 //
 // Every message box is printed to standard output, then "WINDOW SHOWN" once start-up is over;
 // before closing, "WORKERS" with the process ids of this program's children, then "CLOSING".
 
+#include "app/end_on_signals.h"
 #include "app/form1.h"
 #include "support/run_without_guard.h"
 #include "common/settings_store.h"
@@ -26,6 +30,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <unistd.h>
 
@@ -74,9 +80,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const bool closeDuringRun = mode == u"close-during-run" && argc == 5;
+    const bool signalDuringRun = mode == u"signal-during-run" && argc == 6;
+    const bool closeDuringRun = (mode == u"close-during-run" && argc == 5) || signalDuringRun;
     if (!(mode == u"no-engine" && argc == 3) && !closeDuringRun) {
-        std::fputs("usage: folivane_window_child no-engine <settings> | close-during-run <settings> <doc> <out>\n", stderr);
+        std::fputs("usage: folivane_window_child no-engine <settings> | close-during-run <settings> <doc> <out> | "
+                   "signal-during-run <settings> <doc> <out> <signal>\n",
+                   stderr);
         return 2;
     }
     if (!closeDuringRun) {
@@ -86,6 +95,7 @@ int main(int argc, char **argv)
         folivane::word::SetEngineOptions(options);
     }
 
+    const auto signalWatch = folivane::EndProgramOnSignals();
     PrintingPrompt prompt;
     const QString settingsFile = QString::fromLocal8Bit(argv[2]);
     folivane::SettingsStore settings(settingsFile);
@@ -109,7 +119,10 @@ int main(int argc, char **argv)
         if (bar->text().contains(QStringLiteral("(Page 3"))) {
             watch.stop();
             PrintingPrompt::Print("WORKERS" + ChildProcesses() + "\nCLOSING\n");
-            form.close();
+            if (signalDuringRun)
+                ::kill(::getpid(), std::atoi(argv[5]));
+            else
+                form.close();
         }
     });
     watch.start(10);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,6 +212,45 @@ private slots:
             const QImage letter(dir.filePath(QStringLiteral("landscape-tables_%1.png").arg(page)));
             QVERIFY2(fits(letter, landscape), qPrintable(QStringLiteral("%1x%2").arg(letter.width()).arg(letter.height())));
         }
+    }
+
+    // Pages of any shape fit the box to the pixel their size in points gives, however large:
+    // a page too large to draw at --dpi is still drawn for a box it fits at a lower resolution.
+    void extremePagesFitTheBox_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("3 cm x 500 cm strip") << "3cm" << "500cm" << QSize(200, 33333);
+        QTest::newRow("5 m square") << "500cm" << "500cm" << QSize(200, 200);
+    }
+    void extremePagesFitTheBox()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QSize, expected);
+        QTemporaryDir dir;
+        QFile page(dir.filePath(QStringLiteral("page.fodt")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral(
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\" "
+                       "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                       "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+                       "fo:page-width=\"%1\" fo:page-height=\"%2\" fo:margin-top=\"1cm\" fo:margin-bottom=\"1cm\" "
+                       "fo:margin-left=\"0.5cm\" fo:margin-right=\"0.5cm\"/></style:page-layout></office:automatic-styles>"
+                       "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+                       "</office:master-styles><office:body><office:text><text:p>x</text:p></office:text></office:body>"
+                       "</office:document>\n")
+                       .arg(width, height)
+                       .toUtf8());
+        page.close();
+        const Run run = Cli({QStringLiteral("--width"), QStringLiteral("200"), QStringLiteral("--out"), dir.path(), page.fileName()});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QImageReader(dir.filePath(QStringLiteral("page_1.png"))).size(), expected);
     }
 
     // Relative names are taken against the current folder, for documents and the output folder.

@@ -271,6 +271,98 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("Converted 4 of 4 document(s), 0 failed, 4 page image(s) written.")));
     }
 
+    // A document named twice (its folder and itself, two spellings, the arguments and the list)
+    // is converted once, however many jobs: two conversions at once into the same names could
+    // delete each other's pages. The second mention is said, and is no failure.
+    void documentListedTwiceIsConvertedOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its folder, then itself") << "folder";
+        QTest::newRow("two spellings") << "spellings";
+        QTest::newRow("an argument, then in the list") << "list";
+    }
+
+    void documentListedTwiceIsConvertedOnce()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString a = Place(m_report, dir.filePath(QStringLiteral("in/a.odt")));
+        const QString b = Place(FixtureDocument(QStringLiteral("letter.docx")), dir.filePath(QStringLiteral("in/b.docx")));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QStringList arguments{QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out,
+                              QStringLiteral("--report"), QStringLiteral("-")};
+        QByteArray input;
+        if (how == QStringLiteral("folder"))
+            arguments << dir.filePath(QStringLiteral("in")) << a;
+        else if (how == QStringLiteral("spellings"))
+            arguments << a << b << dir.filePath(QStringLiteral("in/./a.odt")) << dir.filePath(QStringLiteral("in//a.odt"));
+        else {
+            arguments << QStringLiteral("--from") << QStringLiteral("-") << a << b;
+            input = QFile::encodeName(a) + "\n" + QFile::encodeName(b) + "\n";
+        }
+        const Run run = Cli(arguments, QString(), input);
+        QCOMPARE(run.status, 0);
+        const QList<QJsonObject> report = ReportObjects(run.out.toUtf8());
+        QCOMPARE(Field(report, "path"), (QStringList{a, b}));
+        QCOMPARE(Field(report, "status"), (QStringList{"ok", "ok"}));
+        QCOMPARE(Pngs(out), (QStringList{"a_1.png", "a_2.png", "a_3.png", "a_4.png", "b_1.png"}));
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(Bytes(out + QStringLiteral("/a_%1.png").arg(i)), Bytes(m_reference.filePath(QStringLiteral("report_%1.png").arg(i))));
+        QVERIFY2(run.err.contains(QStringLiteral("is listed more than once; it was converted once")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("Converted 2 of 2 document(s), 0 failed, 5 page image(s) written.")), qPrintable(run.err));
+    }
+
+    // Two runs into one folder would overwrite each other's pages while both report them as
+    // theirs: while one run writes there, another is refused and converts nothing; once the
+    // first has ended, the folder is free again.
+    void secondRunIntoTheSameFolderIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString letter = Place(FixtureDocument(QStringLiteral("letter.docx")), dir.filePath(QStringLiteral("in/letter.docx")));
+        QProcess first;
+        first.start(kCli, {QStringLiteral("--quiet"), QStringLiteral("--out"), out, FixtureDocument(QStringLiteral("many-pages.odt"))});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!Pngs(out).isEmpty(), 300000);
+        for (const QString &into : {out, out + QStringLiteral("/./")}) {
+            const Run second = Cli({QStringLiteral("--out"), into, letter});
+            QCOMPARE(second.status, 1);
+            QVERIFY2(second.err.contains(QStringLiteral("another Folivane run is writing page images into it")), qPrintable(second.err));
+        }
+        QVERIFY(!QFile::exists(out + QStringLiteral("/letter_1.png")));
+        if (!first.waitForFinished(600000))
+            first.kill();
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(Pngs(out).size(), 300);
+        QCOMPARE(Cli({QStringLiteral("--out"), out, letter}).status, 0);
+        QVERIFY(QFile::exists(out + QStringLiteral("/letter_1.png")));
+    }
+
+    // The output folder taken away in the middle of a run: one message and the run stops; the
+    // documents waiting their turn are not converted, and not each reported as failed.
+    void outputFolderGoneStopsTheRun()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QStringList arguments{QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), out,
+                              FixtureDocument(QStringLiteral("many-pages.odt"))};
+        for (int i = 1; i <= 8; ++i)
+            arguments << Place(FixtureDocument(QStringLiteral("letter.docx")), dir.filePath(QStringLiteral("in/l%1.docx").arg(i)));
+        QProcess cli;
+        cli.start(kCli, arguments);
+        QVERIFY(cli.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!Pngs(out).isEmpty(), 300000);
+        QVERIFY(QDir().rename(out, dir.filePath(QStringLiteral("gone"))));
+        QVERIFY(cli.waitForFinished(600000));
+        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(err.count(QStringLiteral("the run stops")), 1);
+        QVERIFY2(err.count(QStringLiteral("FAILED")) <= 1, qPrintable(err)); // the document being converted
+        QVERIFY2(!err.contains(QStringLiteral("l1.docx")), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
     // A list on a pipe is converted as it comes: the first document is done before the list ends.
     void listIsReadAsItComes()
     {

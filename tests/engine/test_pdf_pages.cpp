@@ -163,9 +163,17 @@ private slots:
     }
 
     // A layout that cannot tell its printed pages: the whole document is printed once, to count
-    // them, and every page is drawn from that print.
+    // them, and every page is drawn from that print, whether the pages wanted are said before
+    // the count or after it (the client sends its requests ahead, in either order).
+    void uncountedLayoutIsPrintedWhole_data()
+    {
+        QTest::addColumn<bool>("wantedAfterCount");
+        QTest::newRow("wanted, then counted") << false;
+        QTest::newRow("counted, then wanted") << true;
+    }
     void uncountedLayoutIsPrintedWhole()
     {
+        QFETCH(bool, wantedAfterCount);
         QStringList asked;
         PrintPages printed(
             [&](const std::string &range) {
@@ -173,8 +181,13 @@ private slots:
                 return PagesPdf(40, "0 0 1 rg 0 0 9 9 re f");
             },
             [] { return -1; });
+        const PrintPages::Spans wanted{{2, 3}, {30, 0}};
+        if (!wantedAfterCount)
+            printed.want(wanted);
         QCOMPARE(printed.count(), 40);
-        for (int page = 1; page <= 40; ++page) {
+        if (wantedAfterCount)
+            printed.want(wanted);
+        for (int page : {2, 3, 30, 35, 40}) {
             Writer out;
             printed.render(page, 10, out);
         }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -335,27 +336,39 @@ private slots:
             QVERIFY(!QImage(dir.filePath(QStringLiteral("S_%1.png").arg(n))).isNull());
     }
 
-    // Writers alive at once share the encoder threads and, together, about one waiting
-    // picture per thread; one writer alone keeps a picture ahead of each thread.
-    void pendingPicturesShrinkAsWritersGrow_data()
+    // However many documents are converted at once (--jobs far above the cores), the pictures
+    // queued or encoding stay at two per encoder thread in all: each is a whole page's pixels,
+    // about 100 MB at 600 dpi.
+    void manyWritersHoldTwoPicturesPerThreadInAll()
     {
-        QTest::addColumn<int>("threads");
-        QTest::addColumn<int>("writers");
-        QTest::addColumn<int>("each");
-        QTest::newRow("window, 2 cores") << 2 << 1 << 3;
-        QTest::newRow("window, 16 cores") << 16 << 1 << 17;
-        QTest::newRow("2 jobs, 2 cores") << 2 << 2 << 2;
-        QTest::newRow("16 jobs, 16 cores") << 16 << 16 << 2;
-        QTest::newRow("4 jobs, 16 cores") << 16 << 4 << 5;
-        QTest::newRow("more jobs than cores") << 2 << 64 << 2;
-        QTest::newRow("no writer counted yet") << 4 << 0 << 5;
-    }
-    void pendingPicturesShrinkAsWritersGrow()
-    {
-        QFETCH(int, threads);
-        QFETCH(int, writers);
-        QFETCH(int, each);
-        QCOMPARE(PendingPicturesPerWriter(threads, writers), each);
+        QTemporaryDir dir;
+        constexpr int kWriters = 16;
+        constexpr int kPages = 4;
+        const QImage page = Page(1200, 1600);
+        std::atomic<bool> sampling{true};
+        std::atomic<int> most{0};
+        std::thread sampler([&] {
+            while (sampling.load()) {
+                most = std::max(most.load(), PageWriter::picturesWaiting());
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        std::vector<std::thread> jobs;
+        for (int w = 0; w < kWriters; ++w)
+            jobs.emplace_back([&, w] {
+                PageWriter writer;
+                for (int n = 1; n <= kPages; ++n)
+                    writer.submit(page, dir.filePath(QStringLiteral("D%1_%2.png").arg(w).arg(n)));
+                writer.finish();
+            });
+        for (auto &job : jobs)
+            job.join();
+        sampling = false;
+        sampler.join();
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).size(), kWriters * kPages);
+        QCOMPARE(PageWriter::picturesWaiting(), 0);
+        const int threads = std::max(1, QThread::idealThreadCount());
+        QVERIFY2(most.load() >= 2 && most.load() <= 2 * threads, qPrintable(QString::number(most.load())));
     }
 
     // Documents converted at once, each with its own writer on its own thread, share the

@@ -1,5 +1,6 @@
 // The run's refusals and the running-instance guard; no document is converted here.
 #include "run/batch_run.h"
+#include "run/folder_locks.h"
 #include "word/word_guard.h"
 #include "support/fake_run_host.h"
 #include "support/fake_running_office.h"
@@ -73,12 +74,26 @@ private slots:
         QVERIFY(!run.RunInProgress());
     }
 
-    // Nobody can create files in /proc: one report for the run, before any document is opened.
+    // An output folder nobody can create files in (/proc), or one another run is writing into:
+    // one report for the run, before any document is opened.
+    void unwritableOutputFolderIsReportedOncePerRun_data()
+    {
+        QTest::addColumn<bool>("heldElsewhere");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("read-only") << false << QString();
+        QTest::newRow("another run writes there") << true << QStringLiteral("another Folivane run is writing page images into it");
+    }
     void unwritableOutputFolderIsReportedOncePerRun()
     {
+        QFETCH(bool, heldElsewhere);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        FolderLocks otherRun;
         FakeRunHost host;
         host.entries = {QStringLiteral("/no/such/a.docx"), QStringLiteral("/no/such/b.docx"), QStringLiteral("/no/such/c.docx")};
-        host.folder = QStringLiteral("/proc");
+        host.folder = heldElsewhere ? dir.path() : QStringLiteral("/proc");
+        if (heldElsewhere)
+            QCOMPARE(otherRun.hold(dir.path()), QString());
         struct NoGuard : BatchRun {
             using BatchRun::BatchRun;
             bool WordOpenCancels() override { return false; }
@@ -86,7 +101,8 @@ private slots:
         run.PushButton2_Click();
         const QStringList reports = host.scripted.errorReports();
         QCOMPARE(reports.size(), 1);
-        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write the page images into /proc")), qPrintable(reports[0]));
+        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write the page images into ") + host.folder) && reports[0].contains(why),
+                 qPrintable(reports[0]));
         QVERIFY(!run.RunInProgress());
     }
 

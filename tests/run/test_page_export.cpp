@@ -220,7 +220,8 @@ private slots:
         QCOMPARE(result.pagesWritten, 0);
         QVERIFY(result.failuresReported > 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bad_1.png"))));
-        QCOMPARE(host.captions.last(), QStringLiteral("Processing: bad.docx (Page 1 of 0)"));
+        // No page was drawn, so the progress claims none.
+        QVERIFY2(!host.captions.join(u'\n').contains(QStringLiteral("(Page ")), qPrintable(host.captions.join(u'\n')));
 
         // The engine is still usable for the next document.
         FakeRunHost next;
@@ -270,12 +271,42 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("Page 1 is ")) && reports[0].contains(QStringLiteral("choose a lower resolution")),
                  qPrintable(reports[0]));
+        // Worded alike on both routes: a refusal, not a failure of the engine.
+        QVERIFY2(!reports[0].contains(QStringLiteral("engine failed")), qPrintable(reports[0]));
         QCOMPARE(result.pagesWritten, 0);
         QVERIFY(Pngs(out.path()).isEmpty());
 
         FakeRunHost next;
         next.folder = out.path();
         QCOMPARE(SaveDocAsPNG(next, kOnePage).pagesWritten, 1);
+    }
+
+    // A document whose name leaves no room for "_N.png" within a file name's 255 bytes is
+    // refused before it is opened, saying so; one whose last page's name would not fit is
+    // refused once its pages are counted, before any is drawn.
+    void nameTooLongForItsPagesIsRefused_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("stemBytes");
+        QTest::newRow("no room for _1.png") << kOnePage << 250;
+        QTest::newRow("room for _1.png, not for _10.png") << FixtureDocument(QStringLiteral("many-pages.odt")) << 249;
+    }
+    void nameTooLongForItsPagesIsRefused()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, stemBytes);
+        QTemporaryDir sources, out;
+        const QString name = QString(stemBytes, u'n') + u'.' + QFileInfo(source).suffix();
+        QVERIFY(name.toUtf8().size() <= 255);
+        const QString document = Copy(source, sources.filePath(name));
+        FakeRunHost host;
+        host.folder = out.path();
+        const ExportResult result = SaveDocAsPNG(host, document);
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("longer than the 255 bytes")), qPrintable(reports[0]));
+        QCOMPARE(result.pagesWritten, 0);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // One report per cause: a document that does not open, and an engine that dies in the
@@ -310,6 +341,9 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(report), qPrintable(reports[0]));
         QCOMPARE(result.pagesWritten, pages);
+        // The progress counts the pages written, not the ones the engine died on.
+        const QString shown = host.captions.join(u'\n');
+        QVERIFY2(!shown.contains(QStringLiteral("(Page %1 of").arg(pages + 1)), qPrintable(shown));
 
         FakeRunHost next;
         next.folder = out.path();
