@@ -54,6 +54,24 @@ void LetOfficeIdleJobsIn()
         release();
 }
 
+// Writer numbers the authors of tracked changes in the order its process meets them, and an
+// author's colour is that number's: without this, a document's changes would take their colours
+// from whatever the worker opened before. Emptied before each document, the list starts where a
+// fresh worker's does. Only with no document open: an open one's changes point into the list.
+void ForgetEarlierAuthors()
+{
+    using GetModule = void *(*)(int);
+    using ClearRedlineAuthors = void (*)(void *);
+    // SfxApplication::GetModule(SfxToolsModule) and SwModule::ClearRedlineAuthors(); Writer's
+    // module is SfxToolsModule::Writer (3), a SwModule whose first base is that SfxModule.
+    auto module = reinterpret_cast<GetModule>(OfficeSymbol("_ZN14SfxApplication9GetModuleE14SfxToolsModule", "libsfxlo.so"));
+    auto clear = reinterpret_cast<ClearRedlineAuthors>(OfficeSymbol("_ZN8SwModule19ClearRedlineAuthorsEv", "libswlo.so"));
+    if (!module || !clear)
+        return; // a LibreOffice without them: colours may follow earlier documents, as before
+    if (void *writer = module(3))
+        clear(writer);
+}
+
 } // namespace
 
 DocumentEngine::DocumentEngine(std::string programDir, std::string profilesDir, RenderMode renderMode, bool traceCallbacks)
@@ -182,6 +200,7 @@ void DocumentEngine::requireOpen() const
 void DocumentEngine::open(const std::string &given)
 {
     closeDocument();
+    ForgetEarlierAuthors();
     std::error_code ec;
     const std::string path = given.empty() ? given : fs::absolute(given, ec).string();
     CheckDocumentFile(path, m_bridge.get());
