@@ -1,6 +1,6 @@
 // A document's pages do not depend on what its worker converted before: a document converted
 // after another one in the same worker (one job, a list) is the same picture as converted alone
-// by a fresh worker.
+// by a fresh worker. The documents are our own, in tests/data.
 #include "cli_batch_support.h"
 
 #include <QColor>
@@ -17,6 +17,7 @@ namespace {
 
 const QString kFirst = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/tracked_changes_first.fodt");
 const QString kSecond = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/tracked_changes_second.fodt");
+const QString kLink = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/link_to_first.fodt");
 
 // The commonest colour of a picture that is not a shade of gray (0 when there is none): the
 // colour text is drawn in, rather than the blends of its edges.
@@ -80,6 +81,26 @@ private slots:
         QVERIFY(used == fresh);
         // Every document starts the list afresh: each one's only author takes the same colour.
         QCOMPARE(QColor(MainColour(Page(after, QStringLiteral("tracked_changes_first_1.png")))).name(), QColor(MainColour(fresh)).name());
+    }
+
+    // A document opened in a view (the tiles route opens each one so) is remembered as visited,
+    // and a link to it in the next document was drawn in the visited links' colour.
+    void linksStayUnvisitedAfterTheDocumentTheyLinkTo_data() { trackedChangesKeepTheirColoursAfterAnotherDocument_data(); }
+    void linksStayUnvisitedAfterTheDocumentTheyLinkTo()
+    {
+        QFETCH(QString, render);
+        QTemporaryDir dir;
+        const QString alone = dir.filePath(QStringLiteral("alone"));
+        const QString after = dir.filePath(QStringLiteral("after"));
+        const Run first = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), alone, kLink});
+        QVERIFY2(first.status == 0, qPrintable(first.err));
+        const Run second = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), after, kFirst, kLink});
+        QVERIFY2(second.status == 0, qPrintable(second.err));
+        const QImage fresh = Page(alone, QStringLiteral("link_to_first_1.png"));
+        const QImage used = Page(after, QStringLiteral("link_to_first_1.png"));
+        QVERIFY(MainColour(fresh) != 0);
+        QCOMPARE(QColor(MainColour(used)).name(), QColor(MainColour(fresh)).name());
+        QVERIFY(used == fresh);
     }
 };
 
