@@ -5,6 +5,7 @@
 #include "engine/document_bytes.h"
 #include "engine/document_check.h"
 #include "engine/failed.h"
+#include "engine/office_history.h"
 #include "engine/office_symbol.h"
 #include "engine/file_url.h"
 #include "engine/profile.h"
@@ -52,24 +53,6 @@ void LetOfficeIdleJobsIn()
     // Application::ReleaseSolarMutex()
     if (auto release = reinterpret_cast<ReleaseSolarMutex>(OfficeSymbol("_ZN11Application17ReleaseSolarMutexEv", "libvcllo.so")))
         release();
-}
-
-// Writer numbers the authors of tracked changes in the order its process meets them, and an
-// author's colour is that number's: without this, a document's changes would take their colours
-// from whatever the worker opened before. Emptied before each document, the list starts where a
-// fresh worker's does. Only with no document open: an open one's changes point into the list.
-void ForgetEarlierAuthors()
-{
-    using GetModule = void *(*)(int);
-    using ClearRedlineAuthors = void (*)(void *);
-    // SfxApplication::GetModule(SfxToolsModule) and SwModule::ClearRedlineAuthors(); Writer's
-    // module is SfxToolsModule::Writer (3), a SwModule whose first base is that SfxModule.
-    auto module = reinterpret_cast<GetModule>(OfficeSymbol("_ZN14SfxApplication9GetModuleE14SfxToolsModule", "libsfxlo.so"));
-    auto clear = reinterpret_cast<ClearRedlineAuthors>(OfficeSymbol("_ZN8SwModule19ClearRedlineAuthorsEv", "libswlo.so"));
-    if (!module || !clear)
-        return; // a LibreOffice without them: colours may follow earlier documents, as before
-    if (void *writer = module(3))
-        clear(writer);
 }
 
 } // namespace
@@ -124,6 +107,7 @@ std::string DocumentEngine::start()
     m_office->setOptionalFeatures(LOK_FEATURE_DOCUMENT_PASSWORD | LOK_FEATURE_DOCUMENT_PASSWORD_TO_MODIFY);
     loadBridge();
     m_holdsOfficeLock = KeepOfficeIdleJobsOut();
+    m_history.remember();
     char *version = m_office->getVersionInfo();
     std::string info = version ? version : "";
     std::free(version);
@@ -200,7 +184,7 @@ void DocumentEngine::requireOpen() const
 void DocumentEngine::open(const std::string &given)
 {
     closeDocument();
-    ForgetEarlierAuthors();
+    m_history.forget();
     std::error_code ec;
     const std::string path = given.empty() ? given : fs::absolute(given, ec).string();
     CheckDocumentFile(path, m_bridge.get());
