@@ -5,6 +5,7 @@
 #include "engine/document_bytes.h"
 #include "engine/document_check.h"
 #include "engine/failed.h"
+#include "engine/office_history.h"
 #include "engine/office_symbol.h"
 #include "engine/file_url.h"
 #include "engine/profile.h"
@@ -117,6 +118,7 @@ std::string DocumentEngine::start()
     m_office->setOptionalFeatures(LOK_FEATURE_DOCUMENT_PASSWORD | LOK_FEATURE_DOCUMENT_PASSWORD_TO_MODIFY);
     loadBridge();
     m_holdsOfficeLock = KeepOfficeIdleJobsOut();
+    m_history.remember();
     char *version = m_office->getVersionInfo();
     std::string info = version ? version : "";
     std::free(version);
@@ -193,6 +195,7 @@ void DocumentEngine::requireOpen() const
 void DocumentEngine::open(const std::string &given)
 {
     closeDocument();
+    m_history.forget();
     std::error_code ec;
     const std::string path = given.empty() ? given : fs::absolute(given, ec).string();
     CheckDocumentFile(path, m_bridge.get());

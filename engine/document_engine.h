@@ -6,6 +6,7 @@
 #define LOK_USE_UNSTABLE_API
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
 
+#include "engine/office_history.h"
 #include "engine/page_layout.h"
 #include "engine/print_pages.h"
 #include "engine/render_choice.h"
@@ -88,6 +89,7 @@ private:
     bool m_followLinks = false;
     std::vector<std::string> m_linksLeftOut;
     std::string m_readWarning;
+    OfficeHistory m_history; // reset before every document
 };
 
 } // namespace folivane::engine

@@ -1,0 +1,108 @@
+// A document's pages do not depend on what its worker converted before: a document converted
+// after another one in the same worker (one job, a list) is the same picture as converted alone
+// by a fresh worker. The documents are our own, in tests/data.
+#include "cli_batch_support.h"
+
+#include <QColor>
+#include <QDir>
+#include <QHash>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace folivane::testing::batch;
+
+namespace {
+
+const QString kFirst = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/tracked_changes_first.fodt");
+const QString kSecond = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/tracked_changes_second.fodt");
+const QString kLink = QStringLiteral(FOLIVANE_TEST_DATA_DIR "/link_to_first.fodt");
+
+// The commonest colour of a picture that is not a shade of gray (0 when there is none): the
+// colour text is drawn in, rather than the blends of its edges.
+QRgb MainColour(const QImage &image)
+{
+    QHash<QRgb, int> count;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x]))
+                ++count[row[x] & 0xffffff];
+    }
+    QRgb best = 0;
+    for (auto i = count.cbegin(); i != count.cend(); ++i)
+        if (!best || i.value() > count.value(best))
+            best = i.key();
+    return best;
+}
+
+QImage Page(const QString &folder, const QString &name)
+{
+    QImage image(QDir(folder).filePath(name));
+    if (image.isNull())
+        qFatal("no page %s in %s", qPrintable(name), qPrintable(folder));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestCliWorkerHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    // LibreOffice numbers the authors of tracked changes in the order its process meets them and
+    // colours each by its number: the second document's author must not come second. Both routes
+    // load the document through LibreOffice's one list.
+    void trackedChangesKeepTheirColoursAfterAnotherDocument_data()
+    {
+        QTest::addColumn<QString>("render");
+        QTest::newRow("print") << QStringLiteral("print");
+        QTest::newRow("tiles") << QStringLiteral("tiles");
+    }
+    void trackedChangesKeepTheirColoursAfterAnotherDocument()
+    {
+        QFETCH(QString, render);
+        QTemporaryDir dir;
+        const QString alone = dir.filePath(QStringLiteral("alone"));
+        const QString after = dir.filePath(QStringLiteral("after"));
+        const Run first = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), alone, kSecond});
+        QVERIFY2(first.status == 0, qPrintable(first.err));
+        const Run second = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), after, kFirst, kSecond});
+        QVERIFY2(second.status == 0, qPrintable(second.err));
+        QCOMPARE(Pngs(alone), QStringList{QStringLiteral("tracked_changes_second_1.png")});
+        QCOMPARE(Pngs(after), (QStringList{QStringLiteral("tracked_changes_first_1.png"), QStringLiteral("tracked_changes_second_1.png")}));
+
+        const QImage fresh = Page(alone, QStringLiteral("tracked_changes_second_1.png"));
+        const QImage used = Page(after, QStringLiteral("tracked_changes_second_1.png"));
+        // The insertion is drawn in an author's colour: a page without one would prove nothing.
+        QVERIFY(MainColour(fresh) != 0);
+        QCOMPARE(QColor(MainColour(used)).name(), QColor(MainColour(fresh)).name());
+        QVERIFY(used == fresh);
+        // Every document starts the list afresh: each one's only author takes the same colour.
+        QCOMPARE(QColor(MainColour(Page(after, QStringLiteral("tracked_changes_first_1.png")))).name(), QColor(MainColour(fresh)).name());
+    }
+
+    // A document opened in a view (the tiles route opens each one so) is remembered as visited,
+    // and a link to it in the next document was drawn in the visited links' colour.
+    void linksStayUnvisitedAfterTheDocumentTheyLinkTo_data() { trackedChangesKeepTheirColoursAfterAnotherDocument_data(); }
+    void linksStayUnvisitedAfterTheDocumentTheyLinkTo()
+    {
+        QFETCH(QString, render);
+        QTemporaryDir dir;
+        const QString alone = dir.filePath(QStringLiteral("alone"));
+        const QString after = dir.filePath(QStringLiteral("after"));
+        const Run first = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), alone, kLink});
+        QVERIFY2(first.status == 0, qPrintable(first.err));
+        const Run second = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), after, kFirst, kLink});
+        QVERIFY2(second.status == 0, qPrintable(second.err));
+        const QImage fresh = Page(alone, QStringLiteral("link_to_first_1.png"));
+        const QImage used = Page(after, QStringLiteral("link_to_first_1.png"));
+        QVERIFY(MainColour(fresh) != 0);
+        QCOMPARE(QColor(MainColour(used)).name(), QColor(MainColour(fresh)).name());
+        QVERIFY(used == fresh);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliWorkerHistory)
+#include "test_cli_worker_history.moc"
