@@ -185,10 +185,13 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                  "-print0 writes them), for names that hold newlines."));
     const QCommandLineOption shard(QStringLiteral("shard"),
                                    QStringLiteral("Convert only the documents of part K of N (1 <= K <= N), chosen by a hash of "
-                                                  "each document's output name (the path of its images without _N.png): copies with 1/N ... N/N convert every document "
-                                                  "exactly once between them, however the list is ordered or extended. auto "
-                                                  "takes K/N from a Slurm job array (SLURM_ARRAY_TASK_ID, _MIN, _COUNT) or a "
-                                                  "Kubernetes Indexed Job (JOB_COMPLETION_INDEX and JOB_COMPLETIONS)."),
+                                                  "each document's output name (the name of its images without _N.png and their "
+                                                  "folder; with --beside, the document's path without its extension): copies with "
+                                                  "1/N ... N/N convert every document exactly once between them, however the list "
+                                                  "is ordered or extended and wherever each copy writes. auto takes K/N from a "
+                                                  "Slurm job array (SLURM_ARRAY_TASK_ID, _MIN, _COUNT; not an array of one task, "
+                                                  "as a task run again alone is) or a Kubernetes Indexed Job (JOB_COMPLETION_INDEX "
+                                                  "and JOB_COMPLETIONS)."),
                                    QStringLiteral("K/N|auto"));
     const QCommandLineOption resume(QStringLiteral("resume"),
                                     QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "

@@ -96,7 +96,7 @@ private:
             ++m_listed;
             // Sharded by output name: documents that would take the same names meet in one run,
             // where the later one is refused.
-            if (m_options.shard && !m_options.shard->holds(stemOf(document))) {
+            if (m_options.shard && !m_options.shard->holds(Shard::Key(stemOf(document), m_options.beside()))) {
                 ++m_otherShards;
             } else if (m_resumed && m_resumed->done(document.key)) {
                 ++m_skipped;
