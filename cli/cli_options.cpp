@@ -70,6 +70,7 @@ const char *kReportFields =
     "  warnings  the texts of its warnings: linked pictures not loaded (see --follow-links)\n"
     "  range     the pages asked for with --pages (empty: every page); dpi: the resolution\n"
     "  box       the box of --width/--height as WxH, 0 for a free side (empty: none)\n"
+    "  render    as given to --render; follow_links: true with --follow-links\n"
     "  size, modified, sha256  the document's bytes, modification time and digest when converted\n"
     "Documents skipped by --resume or belonging to other shards get no line.\n"
     "\n"
@@ -196,7 +197,7 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
     const QCommandLineOption resume(QStringLiteral("resume"),
                                     QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
                                                    "images are all still there, written into the same place with the same "
-                                                   "--pages, --dpi, --width and --height from the same version of the document. With --report FILE too, new lines are added to it."),
+                                                   "--pages, --dpi, --width, --height, --render and --follow-links from the same version of the document. With --report FILE too, new lines are added to it."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
                                   QStringLiteral("Convert N documents at once, each with its own engine worker, 1 to %1 (default: "

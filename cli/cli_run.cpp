@@ -188,6 +188,8 @@ private:
             record.range = m_options.conversion.pages.isAll() ? QString() : m_options.conversion.pages.toString();
             record.dpi = m_options.conversion.dpi;
             record.box = BoxText(m_options.conversion.width, m_options.conversion.height);
+            record.render = QString::fromLatin1(engine::RenderModeName(m_options.conversion.render));
+            record.followLinks = m_options.conversion.followLinks;
             record.size = outcome.identity.size;
             record.modified = outcome.identity.modified;
             record.sha256 = outcome.identity.sha256;
@@ -285,7 +287,8 @@ int RunCommandLine(const CliOptions &options)
     if (!source.open(&why))
         return UsageError(QStringLiteral("--from: cannot read %1: %2.").arg(options.listFile, why));
     ResumeList resumed({true, options.beside(), options.conversion.outputFolder, options.conversion.pages.isAll() ? QString() : options.conversion.pages.toString(),
-                        options.conversion.dpi, BoxText(options.conversion.width, options.conversion.height)});
+                        options.conversion.dpi, BoxText(options.conversion.width, options.conversion.height),
+                        QString::fromLatin1(engine::RenderModeName(options.conversion.render)), options.conversion.followLinks});
     if (!options.resumeFile.isEmpty() && !resumed.read(options.resumeFile, &why))
         return UsageError(QStringLiteral("--resume: %1: %2.").arg(options.resumeFile, why));
     if (resumed.cutLines() > 0)

@@ -1,12 +1,17 @@
 // The command line's parts that need no engine: the list reader, shards, the report and resuming
 // from it, output names decided in list order, and jobs handing results back in list order.
+#include "cli/document_identity.h"
 #include "cli/ordered_jobs.h"
 #include "cli/record_reader.h"
 #include "cli/report.h"
 #include "cli/resume_list.h"
 #include "cli/shard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +26,7 @@ namespace {
 QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -152,6 +158,8 @@ private slots:
         record.failures = {QStringLiteral("It broke.\nin somewhere at line 128")};
         record.warnings = {QStringLiteral("/docs/a.docx: 1 linked picture(s) not loaded: file:///etc/x.png")};
         record.box = QStringLiteral("200x0");
+        record.render = QStringLiteral("tiles");
+        record.followLinks = true;
         const QByteArray line = ReportLine(record);
         QVERIFY(line.endsWith('\n'));
         QCOMPARE(line.count('\n'), 1); // one line, whatever the names hold
@@ -168,6 +176,8 @@ private slots:
         QCOMPARE(back->failures, record.failures);
         QCOMPARE(back->warnings, record.warnings);
         QCOMPARE(back->box, record.box);
+        QCOMPARE(back->render, record.render);
+        QCOMPARE(back->followLinks, true);
         QVERIFY(!ParseReportLine("{\"path\":\"/a\",\"status\":\"maybe\"}\n"));
         QVERIFY(!ParseReportLine("[1,2]\n"));
         QVERIFY(!ParseReportLine("{\"status\":\"ok\"}\n"));
@@ -210,6 +220,60 @@ private slots:
         QVERIFY(!broken.read(Write(dir, QStringLiteral("broken.jsonl"), line(QStringLiteral("/d/a.doc"), true, {kept}) + "not json\n" + line(QStringLiteral("/d/b.doc"), true, {kept})), &why));
         QVERIFY2(why.contains(QStringLiteral("line 2")), qPrintable(why));
         QVERIFY(!broken.read(dir.filePath(QStringLiteral("missing.jsonl")), &why));
+    }
+
+    // A record counts as done only for the same pixels: pages drawn another way, or with other
+    // linked pictures loaded, are other work. A line of an older report, without those fields,
+    // was drawn the default way.
+    void resumeComparesHowPagesAreDrawn_data()
+    {
+        QTest::addColumn<QJsonObject>("recorded"); // the line's fields about drawing; none: an older report
+        QTest::addColumn<QString>("render");       // this run's
+        QTest::addColumn<bool>("followLinks");
+        QTest::addColumn<bool>("done");
+        const QJsonObject byDefault{{"render", "auto"}, {"follow_links", false}};
+        QTest::newRow("the same") << byDefault << "auto" << false << true;
+        QTest::newRow("the same, tiles and links") << QJsonObject{{"render", "tiles"}, {"follow_links", true}} << "tiles" << true << true;
+        QTest::newRow("links followed now") << byDefault << "auto" << true << false;
+        QTest::newRow("links followed then") << QJsonObject{{"render", "auto"}, {"follow_links", true}} << "auto" << false << false;
+        QTest::newRow("tiles now") << byDefault << "tiles" << false << false;
+        QTest::newRow("printed now, auto then") << byDefault << "print" << false << false;
+        QTest::newRow("older report, default run") << QJsonObject{} << "auto" << false << true;
+        QTest::newRow("older report, links followed now") << QJsonObject{} << "auto" << true << false;
+        QTest::newRow("older report, tiles now") << QJsonObject{} << "tiles" << false << false;
+    }
+    void resumeComparesHowPagesAreDrawn()
+    {
+        QFETCH(QJsonObject, recorded);
+        QFETCH(QString, render);
+        QFETCH(bool, followLinks);
+        QFETCH(bool, done);
+        QTemporaryDir dir;
+        DocumentRecord r;
+        r.path = Write(dir, QStringLiteral("a.docx"), "document");
+        r.ok = true;
+        r.files = {Write(dir, QStringLiteral("out/a_1.png"), "png")};
+        r.dpi = 96;
+        const DocumentIdentity identity = IdentifyDocument(r.path, false);
+        r.size = identity.size;
+        r.modified = identity.modified;
+        QJsonObject line = QJsonDocument::fromJson(ReportLine(r)).object();
+        line.remove(QStringLiteral("render"));
+        line.remove(QStringLiteral("follow_links"));
+        for (auto it = recorded.constBegin(); it != recorded.constEnd(); ++it)
+            line.insert(it.key(), it.value());
+
+        ResumeExpectation expected;
+        expected.checked = true;
+        expected.outputFolder = dir.filePath(QStringLiteral("out"));
+        expected.dpi = 96;
+        expected.render = render;
+        expected.followLinks = followLinks;
+        ResumeList resume(expected);
+        QString why;
+        QVERIFY2(resume.read(Write(dir, QStringLiteral("report.jsonl"), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n'), &why),
+                 qPrintable(why));
+        QCOMPARE(resume.done(r.path), done);
     }
 
     // A full disk cut a line in the middle and a later run added to the report: the cut line is
