@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
 using namespace folivane;
@@ -88,6 +89,35 @@ private slots:
         QFETCH(QList<QByteArray>, records);
         QTemporaryDir dir;
         QCOMPARE(ReadAll(Write(dir, QStringLiteral("list"), bytes), nullSeparated), records);
+    }
+
+    // A record no path can be as long as ends the list with an error naming the bound, whether
+    // it fits in one read or not; the records before it are handed out.
+    void recordLongerThanAnyPath_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("PATH_MAX bytes") << PATH_MAX << false;
+        QTest::newRow("one byte more") << PATH_MAX + 1 << true;
+        QTest::newRow("past a read") << 100 * 1024 << true;
+    }
+    void recordLongerThanAnyPath()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QByteArray name(length, 'x');
+        RecordReader reader;
+        QString why;
+        QVERIFY(reader.open(Write(dir, QStringLiteral("list"), "a.doc\n" + name + "\nb.doc\n"), false, &why));
+        QList<QByteArray> records;
+        QByteArray record;
+        for (RecordReader::Result r; (r = reader.next(record)) != RecordReader::Result::End;)
+            if (r == RecordReader::Result::Record)
+                records << record;
+        const QList<QByteArray> expected = refused ? QList<QByteArray>{"a.doc"} : QList<QByteArray>{"a.doc", name, "b.doc"};
+        QCOMPARE(records, expected);
+        QCOMPARE(reader.error().contains(QStringLiteral("longer than PATH_MAX (%1 bytes)").arg(PATH_MAX)), refused);
     }
 
     void shardsParse_data()
