@@ -273,6 +273,9 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         return usage(QStringLiteral("choose where the images go: --out DIR or --beside."));
     options.conversion.placement = parser.isSet(beside) ? OutputPlacement::BesideSource : OutputPlacement::Folder;
     options.conversion.outputFolder = parser.value(out);
+    // An empty name would quietly be the current folder.
+    if (parser.isSet(out) && options.conversion.outputFolder.isEmpty())
+        return usage(QStringLiteral("--out needs a folder name."));
     if (unnamedArguments.contains(options.conversion.outputFolder))
         return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.conversion.outputFolder));
     bool ok = false;
