@@ -14,6 +14,10 @@
 
 namespace folivane {
 
+namespace {
+const QByteArray kRecordStart = QByteArrayLiteral("{\"path\":");
+}
+
 QString ReportSummary::CauseOf(const QString &failure, const QString &documentPath)
 {
     QString cause = failure.trimmed();
@@ -73,15 +77,26 @@ bool ReportSummary::addFile(const QString &file, QString *why)
     QFile in(file);
     if (file == QStringLiteral("-") ? !in.open(stdin, QIODevice::ReadOnly) : !in.open(QIODevice::ReadOnly)) {
         if (why)
-            *why = in.errorString();
+            *why = QStringLiteral("cannot read %1: %2").arg(file, in.errorString());
         return false;
     }
     ++m_files;
     qint64 number = 0;
+    bool first = true;
     while (!in.atEnd()) {
         const QByteArray line = in.readLine();
         ++number;
-        if (line.trimmed().isEmpty() || add(line))
+        if (line.trimmed().isEmpty())
+            continue;
+        // Every report begins with a record, whole or cut short: a file that does not is some
+        // other file given by mistake, whose every line would be reported on its own.
+        if (first && !line.startsWith(kRecordStart) && !ParseReportLine(line)) {
+            if (why)
+                *why = QStringLiteral("%1 is not a report made with --report: its first line is not a report's").arg(file);
+            return false;
+        }
+        first = false;
+        if (add(line))
             continue;
         // A line cut short by a killed run or a full disk is not JSON; a run resumed into the
         // same report ends it and goes on, so it can stand anywhere.
@@ -97,7 +112,7 @@ bool ReportSummary::addFile(const QString &file, QString *why)
     }
     if (in.error() != QFileDevice::NoError) {
         if (why)
-            *why = in.errorString();
+            *why = QStringLiteral("cannot read %1: %2").arg(file, in.errorString());
         return false;
     }
     return true;
@@ -158,7 +173,7 @@ int RunSummarize(const QStringList &reports)
     for (const QString &report : reports) {
         QString why;
         if (!summary.addFile(report, &why)) {
-            StderrPrompt::print(QStringLiteral("folivane-cli: --summarize: cannot read %1: %2.").arg(report, why));
+            StderrPrompt::print(QStringLiteral("folivane-cli: --summarize: %1.").arg(why));
             return 2;
         }
     }

@@ -1,4 +1,6 @@
-// The command line given input meant to break it: a list that never ends.
+// The command line given input meant to break it: a list that never ends, a file that is no
+// report to sum up.
+#include "support/fixture_documents.h"
 #include "cli_batch_support.h"
 
 #include <QFile>
@@ -10,6 +12,8 @@
 
 #include <csignal>
 
+using folivane::testing::Bytes;
+using folivane::testing::FixtureDocument;
 
 using namespace folivane::testing::batch;
 
@@ -73,6 +77,33 @@ private slots:
         }
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
         QCOMPARE(cli.exitCode(), 128 + signalNumber);
+    }
+
+    // --summarize of a file that holds no report line is refused; an empty report is a report.
+    void summarizeRefusesWhatIsNoReport_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a document") << Bytes(FixtureDocument(QStringLiteral("letter.docx"))) << 2;
+        QTest::newRow("text") << QByteArray("one\ntwo\n{\"a\": 1}\n") << 2;
+        QTest::newRow("an empty report") << QByteArray() << 0;
+        QTest::newRow("one line, cut short") << QByteArray("{\"path\":\"/in/a.docx\",\"giv") << 0;
+    }
+    void summarizeRefusesWhatIsNoReport()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("given")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+        file.close();
+        const Run run = Cli({QStringLiteral("--summarize"), file.fileName()});
+        QCOMPARE(run.status, status);
+        if (status != 0) {
+            QVERIFY2(run.err.contains(QStringLiteral("%1 is not a report made with --report").arg(file.fileName())), qPrintable(run.err));
+            QVERIFY2(run.err.count(QLatin1Char('\n')) <= 2, qPrintable(run.err)); // one message, not one per line
+            QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+        }
     }
 };
 
