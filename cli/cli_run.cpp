@@ -7,6 +7,7 @@
 #include "cli/progress_line.h"
 #include "cli/report.h"
 #include "cli/resume_list.h"
+#include "cli/shown_text.h"
 #include "cli/stderr_prompt.h"
 #include "common/events.h"
 #include "common/stage_times.h"
@@ -34,7 +35,7 @@ using Jobs = OrderedJobs<DocumentTask, DocumentOutcome>;
     const QString signal = SignalName(signalNumber);
     QStringList documents;
     for (const DocumentTask &task : converting)
-        documents << task.document.path;
+        documents << ShownName(task.document.path);
     StderrPrompt::print(documents.isEmpty()
                             ? QStringLiteral("folivane-cli: interrupted by %1; no document was being converted.").arg(signal)
                             : QStringLiteral("folivane-cli: interrupted by %1 while converting %2. Its pages written so far "
@@ -159,8 +160,10 @@ private:
     {
         if (task.refusedBy.isEmpty())
             m_claims.settle(task.stem, outcome.result.pagesWritten > 0);
-        for (const QString &line : outcome.shown)
-            StderrPrompt::print(line);
+        // The conversion's messages name the document as it is; a newline in it would pass for a line.
+        const QString name = ShownName(task.document.path);
+        for (QString line : outcome.shown)
+            StderrPrompt::print(line.replace(task.document.path, name));
         ++m_finished;
         m_pages += outcome.result.pagesWritten;
         const bool ok = outcome.ok();
@@ -171,7 +174,7 @@ private:
         // The live line stands for the converted documents' lines; failed ones are always named.
         if (!ok || (!m_options.quiet && !m_progress.live()))
             StderrPrompt::print(QStringLiteral("%1 %2: %3")
-                                .arg(count, task.document.path,
+                                .arg(count, name,
                                      ok ? QStringLiteral("%1 page(s)").arg(outcome.result.pagesWritten)
                                         : QStringLiteral("FAILED (%1 page(s) written)").arg(outcome.result.pagesWritten)));
         if (m_report && !m_reportFailed) {
@@ -246,8 +249,12 @@ private:
         if (leftOut > 0)
             StderrPrompt::print(QStringLiteral("Left out %1 name(s) that are not valid UTF-8 text.").arg(leftOut));
         const QStringList empty = m_options.withoutDocuments + m_source.withoutDocuments();
-        if (!empty.isEmpty())
-            StderrPrompt::print(QStringLiteral("folivane-cli: no document was found in %1.").arg(empty.join(QStringLiteral(", "))));
+        if (!empty.isEmpty()) {
+            QStringList shown;
+            for (const QString &folder : empty)
+                shown << ShownName(folder);
+            StderrPrompt::print(QStringLiteral("folivane-cli: no document was found in %1.").arg(shown.join(QStringLiteral(", "))));
+        }
         if (!m_options.beside() && m_outputLost.isEmpty())
             StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(m_options.conversion.outputFolder).absolutePath()));
         const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed && leftOut == 0 && empty.isEmpty()

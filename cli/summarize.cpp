@@ -1,5 +1,6 @@
 #include "cli/summarize.h"
 
+#include "cli/shown_text.h"
 #include "cli/stderr_prompt.h"
 #include "common/paths.h"
 
@@ -163,7 +164,7 @@ QString ReportSummary::text(int slowest) const
         out << QStringLiteral("%1  %2  %3  %4")
                    .arg(ranked[i].second->seconds, 9, 'f', 1)
                    .arg(ranked[i].second->pages, 5)
-                   .arg(ranked[i].second->ok ? QStringLiteral("ok    ") : QStringLiteral("failed"), ranked[i].first);
+                   .arg(ranked[i].second->ok ? QStringLiteral("ok    ") : QStringLiteral("failed"), ShownName(ranked[i].first));
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -1,5 +1,5 @@
 // The command line given input meant to break it: a list that never ends, a file that is no
-// report to sum up.
+// report to sum up, and file names that would write control sequences to the terminal.
 #include "support/fixture_documents.h"
 #include "cli_batch_support.h"
 
@@ -12,8 +12,10 @@
 
 #include <csignal>
 
+using folivane::testing::BadInput;
 using folivane::testing::Bytes;
 using folivane::testing::FixtureDocument;
+using folivane::testing::Place;
 
 using namespace folivane::testing::batch;
 
@@ -104,6 +106,25 @@ private slots:
             QVERIFY2(run.err.count(QLatin1Char('\n')) <= 2, qPrintable(run.err)); // one message, not one per line
             QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
         }
+    }
+
+    // A name holding a terminal's control sequence and a newline is shown escaped on standard
+    // error, so that it can neither drive the terminal nor pass for another line; the report
+    // keeps the name as it is.
+    void namesAreShownEscaped()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("in/a\x1b]0;owned\x07\x1b[2J\n[2/2] b.docx: 1 page(s).docx");
+        const QString document = Place(BadInput(QStringLiteral("zero-bytes.docx")), dir.filePath(name));
+        const QString report = dir.filePath(QStringLiteral("report.jsonl"));
+        const Run run = Cli({QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), dir.filePath(QStringLiteral("out")),
+                             QStringLiteral("--report"), report, document});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(!run.err.contains(QLatin1Char('\x1b')) && !run.err.contains(QLatin1Char('\x07')), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("\n[2/2] b.docx")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("[1/1] %1/in/a\\x1B]0;owned\\x07\\x1B[2J\\x0A[2/2] b.docx: 1 page(s).docx: FAILED").arg(dir.path())),
+                 qPrintable(run.err));
+        QCOMPARE(Field(ReportObjects(Bytes(report)), "path"), QStringList{document});
     }
 };
 
