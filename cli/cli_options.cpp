@@ -70,6 +70,7 @@ const char *kReportFields =
     "  warnings  the texts of its warnings: linked pictures not loaded (see --follow-links)\n"
     "  range     the pages asked for with --pages (empty: every page); dpi: the resolution\n"
     "  box       the box of --width/--height as WxH, 0 for a free side (empty: none)\n"
+    "  render    as given to --render; follow_links: true with --follow-links\n"
     "  size, modified, sha256  the document's bytes, modification time and digest when converted\n"
     "Documents skipped by --resume or belonging to other shards get no line.\n"
     "\n"
@@ -185,15 +186,18 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
                                                  "-print0 writes them), for names that hold newlines."));
     const QCommandLineOption shard(QStringLiteral("shard"),
                                    QStringLiteral("Convert only the documents of part K of N (1 <= K <= N), chosen by a hash of "
-                                                  "each document's output name (the path of its images without _N.png): copies with 1/N ... N/N convert every document "
-                                                  "exactly once between them, however the list is ordered or extended. auto "
-                                                  "takes K/N from a Slurm job array (SLURM_ARRAY_TASK_ID, _MIN, _COUNT) or a "
-                                                  "Kubernetes Indexed Job (JOB_COMPLETION_INDEX and JOB_COMPLETIONS)."),
+                                                  "each document's output name (the name of its images without _N.png and their "
+                                                  "folder; with --beside, the document's path without its extension): copies with "
+                                                  "1/N ... N/N convert every document exactly once between them, however the list "
+                                                  "is ordered or extended and wherever each copy writes. auto takes K/N from a "
+                                                  "Slurm job array (SLURM_ARRAY_TASK_ID, _MIN, _COUNT; not an array of one task, "
+                                                  "as a task run again alone is) or a Kubernetes Indexed Job (JOB_COMPLETION_INDEX "
+                                                  "and JOB_COMPLETIONS)."),
                                    QStringLiteral("K/N|auto"));
     const QCommandLineOption resume(QStringLiteral("resume"),
                                     QStringLiteral("Skip the documents that the earlier report FILE lists as ok and whose page "
                                                    "images are all still there, written into the same place with the same "
-                                                   "--pages, --dpi, --width and --height from the same version of the document. With --report FILE too, new lines are added to it."),
+                                                   "--pages, --dpi, --width, --height, --render and --follow-links from the same version of the document. With --report FILE too, new lines are added to it."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
                                   QStringLiteral("Convert N documents at once, each with its own engine worker, 1 to %1 (default: "
@@ -269,6 +273,9 @@ std::optional<CliOptions> ParseCommandLine(const QList<QByteArray> &arguments, P
         return usage(QStringLiteral("choose where the images go: --out DIR or --beside."));
     options.conversion.placement = parser.isSet(beside) ? OutputPlacement::BesideSource : OutputPlacement::Folder;
     options.conversion.outputFolder = parser.value(out);
+    // An empty name would quietly be the current folder.
+    if (parser.isSet(out) && options.conversion.outputFolder.isEmpty())
+        return usage(QStringLiteral("--out needs a folder name."));
     if (unnamedArguments.contains(options.conversion.outputFolder))
         return usage(QStringLiteral("the folder name %1 is not valid UTF-8 text.").arg(options.conversion.outputFolder));
     bool ok = false;

@@ -7,6 +7,7 @@
 #include "cli/progress_line.h"
 #include "cli/report.h"
 #include "cli/resume_list.h"
+#include "cli/shown_text.h"
 #include "cli/stderr_prompt.h"
 #include "common/events.h"
 #include "common/stage_times.h"
@@ -37,7 +38,7 @@ using Jobs = OrderedJobs<DocumentTask, DocumentOutcome>;
     const QString signal = SignalName(signalNumber);
     QStringList documents;
     for (const DocumentTask &task : converting)
-        documents << task.document.path;
+        documents << ShownName(task.document.path);
     StderrPrompt::print(documents.isEmpty()
                             ? QStringLiteral("folivane-cli: interrupted by %1; no document was being converted.").arg(signal)
                             : QStringLiteral("folivane-cli: interrupted by %1 while converting %2. Its pages written so far "
@@ -112,8 +113,8 @@ private:
             // later one is refused.
             if (!m_seen.insert(PathDigest::Of(document.key)).second) {
                 StderrPrompt::print(QStringLiteral("folivane-cli: %1 is listed more than once; it was converted once.")
-                                        .arg(document.path));
-            } else if (m_options.shard && !m_options.shard->holds(stemOf(document))) {
+                                        .arg(ShownName(document.path)));
+            } else if (m_options.shard && !m_options.shard->holds(Shard::Key(stemOf(document), m_options.beside()))) {
                 ++m_otherShards;
             } else if (m_resumed && m_resumed->done(document.key)) {
                 ++m_skipped;
@@ -191,8 +192,10 @@ private:
             outputFolderLost();
             return;
         }
-        for (const QString &line : outcome.shown)
-            StderrPrompt::print(line);
+        // The conversion's messages name the document as it is; a newline in it would pass for a line.
+        const QString name = ShownName(task.document.path);
+        for (QString line : outcome.shown)
+            StderrPrompt::print(line.replace(task.document.path, name));
         ++m_finished;
         m_pages += outcome.result.pagesWritten;
         const bool ok = outcome.ok();
@@ -203,7 +206,7 @@ private:
         // The live line stands for the converted documents' lines; failed ones are always named.
         if (!ok || (!m_options.quiet && !m_progress.live()))
             StderrPrompt::print(QStringLiteral("%1 %2: %3")
-                                .arg(count, task.document.path,
+                                .arg(count, name,
                                      ok ? QStringLiteral("%1 page(s)").arg(outcome.result.pagesWritten)
                                         : QStringLiteral("FAILED (%1 page(s) written)").arg(outcome.result.pagesWritten)));
         if (m_report && !m_reportFailed) {
@@ -220,6 +223,8 @@ private:
             record.range = m_options.conversion.pages.isAll() ? QString() : m_options.conversion.pages.toString();
             record.dpi = m_options.conversion.dpi;
             record.box = BoxText(m_options.conversion.width, m_options.conversion.height);
+            record.render = QString::fromLatin1(engine::RenderModeName(m_options.conversion.render));
+            record.followLinks = m_options.conversion.followLinks;
             record.size = outcome.identity.size;
             record.modified = outcome.identity.modified;
             record.sha256 = outcome.identity.sha256;
@@ -278,8 +283,12 @@ private:
         if (leftOut > 0)
             StderrPrompt::print(QStringLiteral("Left out %1 name(s) that are not valid UTF-8 text.").arg(leftOut));
         const QStringList empty = m_options.withoutDocuments + m_source.withoutDocuments();
-        if (!empty.isEmpty())
-            StderrPrompt::print(QStringLiteral("folivane-cli: no document was found in %1.").arg(empty.join(QStringLiteral(", "))));
+        if (!empty.isEmpty()) {
+            QStringList shown;
+            for (const QString &folder : empty)
+                shown << ShownName(folder);
+            StderrPrompt::print(QStringLiteral("folivane-cli: no document was found in %1.").arg(shown.join(QStringLiteral(", "))));
+        }
         if (!m_options.beside() && m_outputLost.isEmpty())
             StderrPrompt::print(QStringLiteral("Images are in %1").arg(QDir(m_options.conversion.outputFolder).absolutePath()));
         const bool whole = m_failed == 0 && listError.isEmpty() && !m_reportFailed && leftOut == 0 && empty.isEmpty()
@@ -321,7 +330,8 @@ int RunCommandLine(const CliOptions &options)
     if (!source.open(&why))
         return UsageError(QStringLiteral("--from: cannot read %1: %2.").arg(options.listFile, why));
     ResumeList resumed({true, options.beside(), options.conversion.outputFolder, options.conversion.pages.isAll() ? QString() : options.conversion.pages.toString(),
-                        options.conversion.dpi, BoxText(options.conversion.width, options.conversion.height)});
+                        options.conversion.dpi, BoxText(options.conversion.width, options.conversion.height),
+                        QString::fromLatin1(engine::RenderModeName(options.conversion.render)), options.conversion.followLinks});
     if (!options.resumeFile.isEmpty() && !resumed.read(options.resumeFile, &why))
         return UsageError(QStringLiteral("--resume: %1: %2.").arg(options.resumeFile, why));
     if (resumed.cutLines() > 0)

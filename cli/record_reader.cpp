@@ -3,15 +3,20 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folivane {
 
 namespace {
 constexpr qsizetype kChunk = 64 * 1024;
+// Reads per call: a list that never ends (/dev/zero with -0) still hands the run back its
+// events, signals among them.
+constexpr int kChunksPerCall = 16;
 }
 
 RecordReader::~RecordReader()
@@ -35,6 +40,26 @@ bool RecordReader::open(const QString &file, bool nullSeparated, QString *why)
         return false;
     }
     m_ownFd = true;
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (why)
+            *why = QStringLiteral("it is a folder, not a list of names (give the folder itself as an argument)");
+        return false;
+    }
+    return true;
+}
+
+bool RecordReader::tooLong(qsizetype length)
+{
+    // No name of a file is this long: the file is no list, and holding on to it would take all memory.
+    if (length <= PATH_MAX)
+        return false;
+    m_error = QStringLiteral("a name in it is longer than PATH_MAX (%1 bytes), the longest a path can be; it is "
+                             "not a list of file names")
+                  .arg(PATH_MAX);
+    m_end = true;
+    m_buffer.clear();
+    m_start = 0;
     return true;
 }
 
@@ -42,7 +67,7 @@ bool RecordReader::take(QByteArray &record)
 {
     for (;;) {
         const qsizetype at = m_buffer.indexOf(m_separator, m_start);
-        if (at < 0)
+        if (at < 0 || tooLong(at - m_start))
             return false;
         record = m_buffer.mid(m_start, at - m_start);
         m_start = at + 1;
@@ -55,12 +80,14 @@ bool RecordReader::take(QByteArray &record)
 
 RecordReader::Result RecordReader::next(QByteArray &record)
 {
-    for (;;) {
+    for (int reads = 0;; ++reads) {
         if (take(record))
             return Result::Record;
         // What is left is an unfinished record: keep it at the front of the buffer.
         m_buffer.remove(0, m_start);
         m_start = 0;
+        if (!m_end && tooLong(m_buffer.size()))
+            return Result::End;
         if (m_end || m_fd < 0) {
             record = m_buffer;
             m_buffer.clear();
@@ -68,6 +95,8 @@ RecordReader::Result RecordReader::next(QByteArray &record)
                 record.chop(1);
             return record.isEmpty() ? Result::End : Result::Record;
         }
+        if (reads == kChunksPerCall)
+            return Result::Later;
         pollfd pfd{m_fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, 0);
         if (ready == 0 || (ready < 0 && errno == EINTR))

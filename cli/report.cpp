@@ -42,6 +42,8 @@ QByteArray ReportLine(const DocumentRecord &record)
         {"range", record.range},
         {"dpi", record.dpi},
         {"box", record.box},
+        {"render", record.render},
+        {"follow_links", record.followLinks},
         {"size", record.size},
         {"modified", record.modified},
         {"sha256", record.sha256},
@@ -83,6 +85,8 @@ std::optional<DocumentRecord> ParseReportLine(const QByteArray &line)
     record.range = object.value(QStringLiteral("range")).toString();
     record.dpi = object.value(QStringLiteral("dpi")).toInt();
     record.box = object.value(QStringLiteral("box")).toString();
+    record.render = object.value(QStringLiteral("render")).toString(QStringLiteral("auto"));
+    record.followLinks = object.value(QStringLiteral("follow_links")).toBool(false);
     record.size = object.value(QStringLiteral("size")).toInteger(-1);
     record.modified = object.value(QStringLiteral("modified")).toString();
     record.sha256 = object.value(QStringLiteral("sha256")).toString();

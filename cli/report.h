@@ -21,10 +21,13 @@ struct DocumentRecord {
     QStringList failures;  // "failures": the failure reports' texts, in order
     QStringList stale;     // "stale": images of pages past the end, left from an older version
     QStringList warnings;  // "warnings": what was said that is not a failure (linked pictures not loaded)
-    // What a resume compares: the same pages at the same resolution, of the same document.
+    // What a resume compares: the same pages drawn the same way, of the same document.
     QString range;         // "range": the pages asked for, as "1-3,7"; empty for every page
     int dpi = 0;           // "dpi"
     QString box;           // "box": the box pages were fitted in, as "200x0" (0: a free side); empty without one
+    // Missing from the reports of older versions, which drew every page the default way.
+    QString render = QStringLiteral("auto"); // "render": as given to --render
+    bool followLinks = false;                // "follow_links": every linked picture on this machine loaded
     qint64 size = -1;      // "size": the document's bytes when it was converted
     QString modified;      // "modified": its modification time then (UTC, ISO 8601, milliseconds)
     QString sha256;        // "sha256": a digest of its contents then, in hex

@@ -53,7 +53,8 @@ bool ResumeList::read(const QString &file, QString *why)
         const PathDigest digest = PathDigest::Of(QDir::cleanPath(record->path));
         const bool complete = record->ok && !record->files.isEmpty()
             && std::all_of(record->files.begin(), record->files.end(), [](const QString &f) { return QFileInfo(f).isFile(); });
-        // A record of other work (another folder, pages or resolution) says nothing about this run's.
+        // A record of other work (another folder, pages, resolution or way of drawing them) says
+        // nothing about this run's.
         if (m_expected.checked && !sameWork(*record))
             continue;
         if (complete && (!m_expected.checked || SameDocument(record->path, {record->size, record->modified, record->sha256})))
@@ -71,7 +72,8 @@ bool ResumeList::read(const QString &file, QString *why)
 
 bool ResumeList::sameWork(const DocumentRecord &record) const
 {
-    if (record.dpi != m_expected.dpi || record.range != m_expected.range || record.box != m_expected.box)
+    if (record.dpi != m_expected.dpi || record.range != m_expected.range || record.box != m_expected.box
+        || record.render != m_expected.render || record.followLinks != m_expected.followLinks)
         return false;
     const QString stem = QDir::cleanPath(OutputStem(record.path, !m_expected.beside, m_expected.beside, m_expected.outputFolder))
         + QStringLiteral("_");

@@ -19,6 +19,8 @@ struct ResumeExpectation {
     QString range;        // the pages asked for, as a report's "range"
     int dpi = 0;
     QString box;          // as a report's "box"
+    QString render = QStringLiteral("auto"); // as a report's "render"
+    bool followLinks = false;
 };
 
 // The documents an earlier report lists as converted whose page images are all still there: a

@@ -1,5 +1,7 @@
 #include "cli/shard.h"
 
+#include "common/paths.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -21,6 +23,8 @@ std::optional<Shard> Shard::Parse(const QString &text, QString *why)
     }
     return shard;
 }
+
+QString Shard::Key(const QString &stem, bool besideSource) { return besideSource ? stem : FileNameOf(stem); }
 
 quint64 Shard::PathHash(const QString &absolutePath)
 {

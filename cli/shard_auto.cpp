@@ -42,6 +42,13 @@ std::optional<Shard> FromSlurm(const std::function<QString(const char *)> &varia
                                         "from %2 to %3, %4 tasks, step %5); give --shard K/N instead")
                              .arg(id, min, max.isEmpty() ? QStringLiteral("?") : max, count,
                                   stepText.isEmpty() ? QStringLiteral("1") : stepText));
+    // The variables describe the array as submitted: a task run again on its own (sbatch
+    // --array=5) is an array of one, which says nothing of the batch's number of parts.
+    if (*tasks == 1)
+        return Fail(why, QStringLiteral("this Slurm array has one task (task %1), as a task run again on its own "
+                                        "(sbatch --array=%1) has, so the number of parts is not known; give --shard K/N "
+                                        "instead, N being the number of tasks of the whole batch")
+                             .arg(id));
     Shard shard;
     shard.index = static_cast<int>((*task - *first) / *step + 1);
     shard.count = static_cast<int>(*tasks);
@@ -70,7 +77,12 @@ std::optional<Shard> FromKubernetes(const std::function<QString(const char *)> &
 
 std::optional<Shard> ShardFromScheduler(const std::function<QString(const char *)> &variable, QString *why)
 {
-    if (!variable("SLURM_ARRAY_TASK_ID").isEmpty())
+    const bool slurm = !variable("SLURM_ARRAY_TASK_ID").isEmpty();
+    if (slurm && !variable("JOB_COMPLETION_INDEX").isEmpty())
+        return Fail(why, QStringLiteral("SLURM_ARRAY_TASK_ID (a Slurm job array) and JOB_COMPLETION_INDEX (a Kubernetes "
+                                        "Indexed Job) are both set, so which scheduler's part this copy is cannot be told; "
+                                        "give --shard K/N instead"));
+    if (slurm)
         return FromSlurm(variable, why);
     if (!variable("JOB_COMPLETION_INDEX").isEmpty())
         return FromKubernetes(variable, why);

@@ -1,6 +1,7 @@
 #include "cli/stderr_prompt.h"
 
 #include "cli/progress_line.h"
+#include "cli/shown_text.h"
 
 #include "common/error_report.h"
 #include "common/line_breaks.h"
@@ -11,7 +12,7 @@ namespace folivane {
 
 void StderrPrompt::print(const QString &line)
 {
-    const QByteArray bytes = line.toLocal8Bit();
+    const QByteArray bytes = WithoutControls(line).toLocal8Bit();
     ProgressLine::EraseBeforeMessage();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fputc('\n', stderr);

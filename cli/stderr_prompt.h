@@ -19,6 +19,7 @@ public:
     QString browseForFolder(const QString &prompt, const QString &initialFolder) override;
     bool openExternally(const QUrl &url) override;
 
+    // Control characters but newlines and tabs are shown as \xNN: see shown_text.h.
     static void print(const QString &line);
     // A message as it is printed: a failure report keeps its exact text after its title, and the
     // box's CR and CR LF become line breaks.

@@ -1,5 +1,6 @@
 #include "cli/summarize.h"
 
+#include "cli/shown_text.h"
 #include "cli/stderr_prompt.h"
 #include "common/paths.h"
 
@@ -13,6 +14,10 @@
 #include <cstdio>
 
 namespace folivane {
+
+namespace {
+const QByteArray kRecordStart = QByteArrayLiteral("{\"path\":");
+}
 
 QString ReportSummary::CauseOf(const QString &failure, const QString &documentPath)
 {
@@ -73,15 +78,26 @@ bool ReportSummary::addFile(const QString &file, QString *why)
     QFile in(file);
     if (file == QStringLiteral("-") ? !in.open(stdin, QIODevice::ReadOnly) : !in.open(QIODevice::ReadOnly)) {
         if (why)
-            *why = in.errorString();
+            *why = QStringLiteral("cannot read %1: %2").arg(file, in.errorString());
         return false;
     }
     ++m_files;
     qint64 number = 0;
+    bool first = true;
     while (!in.atEnd()) {
         const QByteArray line = in.readLine();
         ++number;
-        if (line.trimmed().isEmpty() || add(line))
+        if (line.trimmed().isEmpty())
+            continue;
+        // Every report begins with a record, whole or cut short: a file that does not is some
+        // other file given by mistake, whose every line would be reported on its own.
+        if (first && !line.startsWith(kRecordStart) && !ParseReportLine(line)) {
+            if (why)
+                *why = QStringLiteral("%1 is not a report made with --report: its first line is not a report's").arg(file);
+            return false;
+        }
+        first = false;
+        if (add(line))
             continue;
         // A line cut short by a killed run or a full disk is not JSON; a run resumed into the
         // same report ends it and goes on, so it can stand anywhere.
@@ -97,7 +113,7 @@ bool ReportSummary::addFile(const QString &file, QString *why)
     }
     if (in.error() != QFileDevice::NoError) {
         if (why)
-            *why = in.errorString();
+            *why = QStringLiteral("cannot read %1: %2").arg(file, in.errorString());
         return false;
     }
     return true;
@@ -148,7 +164,7 @@ QString ReportSummary::text(int slowest) const
         out << QStringLiteral("%1  %2  %3  %4")
                    .arg(ranked[i].second->seconds, 9, 'f', 1)
                    .arg(ranked[i].second->pages, 5)
-                   .arg(ranked[i].second->ok ? QStringLiteral("ok    ") : QStringLiteral("failed"), ranked[i].first);
+                   .arg(ranked[i].second->ok ? QStringLiteral("ok    ") : QStringLiteral("failed"), ShownName(ranked[i].first));
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -158,7 +174,7 @@ int RunSummarize(const QStringList &reports)
     for (const QString &report : reports) {
         QString why;
         if (!summary.addFile(report, &why)) {
-            StderrPrompt::print(QStringLiteral("folivane-cli: --summarize: cannot read %1: %2.").arg(report, why));
+            StderrPrompt::print(QStringLiteral("folivane-cli: --summarize: %1.").arg(why));
             return 2;
         }
     }

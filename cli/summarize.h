@@ -16,8 +16,9 @@ public:
     // One line of a report; false when it is not a report line. A document listed again (a run
     // resumed into its own report) counts by its latest line.
     bool add(const QByteArray &line);
-    // Reads a whole report; false, with the reason in *why, when it cannot be read. A last line
-    // cut off by a killed run is ignored; other lines that are not report lines are counted.
+    // Reads a whole report; false, with the reason in *why (naming the file), when it cannot be
+    // read or its first line is not a report's. A line cut off by a killed run is skipped; other
+    // lines that are not report lines are counted.
     bool addFile(const QString &file, QString *why);
     // The summary as it is printed, with the `slowest` slowest documents.
     QString text(int slowest = 10) const;
@@ -47,7 +48,7 @@ private:
 };
 
 // folivane-cli --summarize REPORT...: prints the summary on standard output; 0, or 1 when a
-// line was not a report line, 2 when a report cannot be read.
+// line was not a report line, 2 when a report cannot be read or is no report.
 int RunSummarize(const QStringList &reports);
 
 } // namespace folivane

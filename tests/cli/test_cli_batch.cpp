@@ -55,6 +55,8 @@ private slots:
         QTest::newRow("jobs in words") << QStringList{"--jobs", "all", doc} << "--jobs needs a whole number";
         QTest::newRow("NUL without a list") << QStringList{"-0", doc} << "-0 (--null) is for a list given with --from";
         QTest::newRow("list missing") << QStringList{"--from", "/nonexistent/list.txt"} << "--from: cannot read /nonexistent/list.txt";
+        QTest::newRow("list is a folder") << QStringList{"--from", QFileInfo(doc).absolutePath()} << "is a folder, not a list";
+        QTest::newRow("output folder without a name") << QStringList{"--out", "", doc} << "--out needs a folder name";
         QTest::newRow("resume missing") << QStringList{"--resume", "/nonexistent/r.jsonl", doc} << "--resume: /nonexistent/r.jsonl";
         QTest::newRow("resume from standard input") << QStringList{"--resume", "-", doc} << "--resume needs the file of an earlier --report";
         QTest::newRow("report in a missing folder") << QStringList{"--report", "/nonexistent/r.jsonl", doc}

@@ -68,10 +68,8 @@ private slots:
         const QByteArray shard1 = Bytes(dir.filePath(QStringLiteral("report-1.jsonl")));
         const QByteArray shard2 = Bytes(dir.filePath(QStringLiteral("report-2.jsonl")));
         const QList<QJsonObject> joined = ReportObjects(shard1 + shard2);
-        // Each shard took the documents the documented hash of their output name gives it.
-        const auto outputName = [&](const QString &path) {
-            return QFile::encodeName(dir.filePath(QStringLiteral("out/")) + QFileInfo(path).completeBaseName());
-        };
+        // Each shard took the documents the documented hash of their images' name gives it.
+        const auto outputName = [&](const QString &path) { return QFile::encodeName(QFileInfo(path).completeBaseName()); };
         for (const QString &path : Field(ReportObjects(shard1), "path"))
             QVERIFY2(Fnv1a64(outputName(path)) % 2 == 0, qPrintable(path));
         for (const QString &path : Field(ReportObjects(shard2), "path"))
@@ -83,6 +81,40 @@ private slots:
         QCOMPARE(Field(joined, "status"), QStringList(8, QStringLiteral("ok")));
         QCOMPARE(Pngs(dir.filePath(QStringLiteral("out"))).size(), 8);
         QVERIFY2(err.contains(QStringLiteral("Shard 1 of 2: ")) && err.contains(QStringLiteral("Shard 2 of 2: ")), qPrintable(err));
+    }
+
+    // Copies that each write into a folder of their own (node-local scratch, a folder per task)
+    // still convert every document exactly once between them, and documents with the same name
+    // still meet in one copy.
+    void shardsDoNotDependOnTheOutputFolder()
+    {
+        QTemporaryDir dir;
+        QStringList documents;
+        for (int i = 1; i <= 10; ++i)
+            documents << Place(BadInput(QStringLiteral("zero-bytes.docx")), dir.filePath(QStringLiteral("in/%1/doc%2.docx").arg(i % 2).arg(i)));
+        documents << Place(BadInput(QStringLiteral("zero-bytes.docx")), dir.filePath(QStringLiteral("in/0/same.docx")))
+                  << Place(BadInput(QStringLiteral("zero-bytes.docx")), dir.filePath(QStringLiteral("in/1/same.docx")));
+        QFile list(dir.filePath(QStringLiteral("list.txt")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        for (const QString &document : std::as_const(documents))
+            list.write(QFile::encodeName(document) + '\n');
+        list.close();
+
+        QByteArray joined;
+        for (int k = 1; k <= 3; ++k) {
+            const QString report = dir.filePath(QStringLiteral("report-%1.jsonl").arg(k));
+            const Run run = Cli({QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--shard"), QStringLiteral("%1/3").arg(k),
+                                 QStringLiteral("--from"), list.fileName(), QStringLiteral("--out"), dir.filePath(QStringLiteral("scratch-%1").arg(k)),
+                                 QStringLiteral("--report"), report});
+            QVERIFY2(run.status == 1, qPrintable(run.err)); // the documents are empty: each fails
+            const QStringList mine = Field(ReportObjects(Bytes(report)), "path");
+            QCOMPARE(mine.contains(documents[10]), mine.contains(documents[11]));
+            joined += Bytes(report);
+        }
+        QStringList converted = Field(ReportObjects(joined), "path");
+        converted.sort();
+        documents.sort();
+        QCOMPARE(converted, documents);
     }
 
     // A batch killed in the middle goes on where it stopped: what its report lists as converted,

@@ -141,6 +141,40 @@ private slots:
         }
         QVERIFY2(!server.connected(), "the remote picture was asked for");
     }
+
+    // --resume skips a document only when this run would draw the same pixels: what the earlier
+    // run's warning suggests (--follow-links), or another way of drawing, converts it again.
+    void resumeComparesHowPagesAreDrawn_data()
+    {
+        QTest::addColumn<QStringList>("again"); // the options of the resumed run
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("the same options") << QStringList{} << false;
+        QTest::newRow("--follow-links") << QStringList{QStringLiteral("--follow-links")} << true;
+        QTest::newRow("--render tiles") << QStringList{QStringLiteral("--render"), QStringLiteral("tiles")} << true;
+    }
+    void resumeComparesHowPagesAreDrawn()
+    {
+        QFETCH(QStringList, again);
+        QFETCH(bool, converted);
+        QTemporaryDir root;
+        const QString outside = root.filePath(QStringLiteral("outside/secret.png"));
+        Picture(outside, kSecret);
+        const QString document = root.filePath(QStringLiteral("docs/linking.fodt"));
+        Write(document, LinkingDocument(QUrl::fromLocalFile(outside).toString()));
+        const QString report = root.filePath(QStringLiteral("report.jsonl"));
+        const QStringList run{QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), root.filePath(QStringLiteral("out")),
+                              QStringLiteral("--report"), report, QStringLiteral("--resume"), report, document};
+        Write(report, QByteArray());
+        const folivane::testing::CliResult first = folivane::testing::RunCli(run);
+        QVERIFY2(first.ok() && first.err.contains(QStringLiteral("--follow-links")), qPrintable(first.err));
+
+        const folivane::testing::CliResult second = folivane::testing::RunCli(run + again);
+        QVERIFY2(second.ok(), qPrintable(second.err));
+        QVERIFY2(second.err.contains(QStringLiteral("Converted %1 of %1 document(s)").arg(converted ? 1 : 0)), qPrintable(second.err));
+        QCOMPARE(Bytes(report).count('\n'), converted ? 2 : 1);
+        if (again.contains(QStringLiteral("--follow-links")))
+            QVERIFY(PixelsOf(QImage(root.filePath(QStringLiteral("out/linking_1.png"))), kSecret) > 1000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliLinks)

@@ -1,17 +1,23 @@
 // The command line's parts that need no engine: the list reader, shards, the report and resuming
 // from it, output names decided in list order, and jobs handing results back in list order.
+#include "cli/document_identity.h"
 #include "cli/ordered_jobs.h"
 #include "cli/record_reader.h"
 #include "cli/report.h"
 #include "cli/resume_list.h"
 #include "cli/shard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
 using namespace folivane;
@@ -21,6 +27,7 @@ namespace {
 QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -82,6 +89,35 @@ private slots:
         QFETCH(QList<QByteArray>, records);
         QTemporaryDir dir;
         QCOMPARE(ReadAll(Write(dir, QStringLiteral("list"), bytes), nullSeparated), records);
+    }
+
+    // A record no path can be as long as ends the list with an error naming the bound, whether
+    // it fits in one read or not; the records before it are handed out.
+    void recordLongerThanAnyPath_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("PATH_MAX bytes") << PATH_MAX << false;
+        QTest::newRow("one byte more") << PATH_MAX + 1 << true;
+        QTest::newRow("past a read") << 100 * 1024 << true;
+    }
+    void recordLongerThanAnyPath()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QByteArray name(length, 'x');
+        RecordReader reader;
+        QString why;
+        QVERIFY(reader.open(Write(dir, QStringLiteral("list"), "a.doc\n" + name + "\nb.doc\n"), false, &why));
+        QList<QByteArray> records;
+        QByteArray record;
+        for (RecordReader::Result r; (r = reader.next(record)) != RecordReader::Result::End;)
+            if (r == RecordReader::Result::Record)
+                records << record;
+        const QList<QByteArray> expected = refused ? QList<QByteArray>{"a.doc"} : QList<QByteArray>{"a.doc", name, "b.doc"};
+        QCOMPARE(records, expected);
+        QCOMPARE(reader.error().contains(QStringLiteral("longer than PATH_MAX (%1 bytes)").arg(PATH_MAX)), refused);
     }
 
     void shardsParse_data()
@@ -152,6 +188,8 @@ private slots:
         record.failures = {QStringLiteral("It broke.\nin somewhere at line 128")};
         record.warnings = {QStringLiteral("/docs/a.docx: 1 linked picture(s) not loaded: file:///etc/x.png")};
         record.box = QStringLiteral("200x0");
+        record.render = QStringLiteral("tiles");
+        record.followLinks = true;
         const QByteArray line = ReportLine(record);
         QVERIFY(line.endsWith('\n'));
         QCOMPARE(line.count('\n'), 1); // one line, whatever the names hold
@@ -168,6 +206,8 @@ private slots:
         QCOMPARE(back->failures, record.failures);
         QCOMPARE(back->warnings, record.warnings);
         QCOMPARE(back->box, record.box);
+        QCOMPARE(back->render, record.render);
+        QCOMPARE(back->followLinks, true);
         QVERIFY(!ParseReportLine("{\"path\":\"/a\",\"status\":\"maybe\"}\n"));
         QVERIFY(!ParseReportLine("[1,2]\n"));
         QVERIFY(!ParseReportLine("{\"status\":\"ok\"}\n"));
@@ -210,6 +250,60 @@ private slots:
         QVERIFY(!broken.read(Write(dir, QStringLiteral("broken.jsonl"), line(QStringLiteral("/d/a.doc"), true, {kept}) + "not json\n" + line(QStringLiteral("/d/b.doc"), true, {kept})), &why));
         QVERIFY2(why.contains(QStringLiteral("line 2")), qPrintable(why));
         QVERIFY(!broken.read(dir.filePath(QStringLiteral("missing.jsonl")), &why));
+    }
+
+    // A record counts as done only for the same pixels: pages drawn another way, or with other
+    // linked pictures loaded, are other work. A line of an older report, without those fields,
+    // was drawn the default way.
+    void resumeComparesHowPagesAreDrawn_data()
+    {
+        QTest::addColumn<QJsonObject>("recorded"); // the line's fields about drawing; none: an older report
+        QTest::addColumn<QString>("render");       // this run's
+        QTest::addColumn<bool>("followLinks");
+        QTest::addColumn<bool>("done");
+        const QJsonObject byDefault{{"render", "auto"}, {"follow_links", false}};
+        QTest::newRow("the same") << byDefault << "auto" << false << true;
+        QTest::newRow("the same, tiles and links") << QJsonObject{{"render", "tiles"}, {"follow_links", true}} << "tiles" << true << true;
+        QTest::newRow("links followed now") << byDefault << "auto" << true << false;
+        QTest::newRow("links followed then") << QJsonObject{{"render", "auto"}, {"follow_links", true}} << "auto" << false << false;
+        QTest::newRow("tiles now") << byDefault << "tiles" << false << false;
+        QTest::newRow("printed now, auto then") << byDefault << "print" << false << false;
+        QTest::newRow("older report, default run") << QJsonObject{} << "auto" << false << true;
+        QTest::newRow("older report, links followed now") << QJsonObject{} << "auto" << true << false;
+        QTest::newRow("older report, tiles now") << QJsonObject{} << "tiles" << false << false;
+    }
+    void resumeComparesHowPagesAreDrawn()
+    {
+        QFETCH(QJsonObject, recorded);
+        QFETCH(QString, render);
+        QFETCH(bool, followLinks);
+        QFETCH(bool, done);
+        QTemporaryDir dir;
+        DocumentRecord r;
+        r.path = Write(dir, QStringLiteral("a.docx"), "document");
+        r.ok = true;
+        r.files = {Write(dir, QStringLiteral("out/a_1.png"), "png")};
+        r.dpi = 96;
+        const DocumentIdentity identity = IdentifyDocument(r.path, false);
+        r.size = identity.size;
+        r.modified = identity.modified;
+        QJsonObject line = QJsonDocument::fromJson(ReportLine(r)).object();
+        line.remove(QStringLiteral("render"));
+        line.remove(QStringLiteral("follow_links"));
+        for (auto it = recorded.constBegin(); it != recorded.constEnd(); ++it)
+            line.insert(it.key(), it.value());
+
+        ResumeExpectation expected;
+        expected.checked = true;
+        expected.outputFolder = dir.filePath(QStringLiteral("out"));
+        expected.dpi = 96;
+        expected.render = render;
+        expected.followLinks = followLinks;
+        ResumeList resume(expected);
+        QString why;
+        QVERIFY2(resume.read(Write(dir, QStringLiteral("report.jsonl"), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n'), &why),
+                 qPrintable(why));
+        QCOMPARE(resume.done(r.path), done);
     }
 
     // A full disk cut a line in the middle and a later run added to the report: the cut line is

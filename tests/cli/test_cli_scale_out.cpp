@@ -62,6 +62,16 @@ private slots:
         QTest::newRow("slurm, no count") << slurm("2", "1", "") << "SLURM_ARRAY_TASK_COUNT";
         QTest::newRow("slurm, not a number") << slurm("x", "1", "4") << "whole numbers";
         QTest::newRow("slurm job without an array") << Environment{{"SLURM_JOB_ID", "77"}} << "not a job array";
+        // What Slurm sets for `sbatch --array=5`, a task of a 1-16 array run again on its own.
+        Environment rerun = slurm("5", "5", "1");
+        rerun.insert("SLURM_ARRAY_TASK_MAX", "5");
+        rerun.insert("SLURM_ARRAY_TASK_STEP", "1");
+        QTest::newRow("slurm, one task run again alone") << rerun << "has one task";
+        QTest::newRow("slurm, an array of one") << slurm("0", "0", "1") << "has one task";
+        Environment both = slurm("2", "1", "4");
+        both.insert("JOB_COMPLETION_INDEX", "1");
+        both.insert("JOB_COMPLETIONS", "4");
+        QTest::newRow("slurm and kubernetes at once") << both << "are both set";
         QTest::newRow("kubernetes, first index") << Environment{{"JOB_COMPLETION_INDEX", "0"}, {"JOB_COMPLETIONS", "4"}} << "1/4";
         QTest::newRow("kubernetes, last index") << Environment{{"JOB_COMPLETION_INDEX", "3"}, {"JOB_COMPLETIONS", "4"}} << "4/4";
         QTest::newRow("kubernetes, no completions") << Environment{{"JOB_COMPLETION_INDEX", "3"}} << "set JOB_COMPLETIONS to the job's completions";

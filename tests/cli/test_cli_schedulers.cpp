@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,20 +101,26 @@ class TestCliSchedulers : public QObject {
 
 private slots:
     // Under each scheduler's variables, --shard auto takes the same documents as the explicit
-    // K/N they stand for; with none it says so and converts nothing.
+    // K/N they stand for; when they do not tell K/N it says so and converts nothing.
     void shardAuto_data()
     {
         QTest::addColumn<QStringList>("variables");
-        QTest::addColumn<QString>("explicitShard"); // empty: no shard, a usage error
+        QTest::addColumn<QString>("expected"); // K/N, or a part of the usage error
         QTest::newRow("slurm, --array=1-3, task 2") << QStringList{"SLURM_ARRAY_TASK_ID=2", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_COUNT=3"} << "2/3";
         QTest::newRow("slurm, --array=0-2, task 0") << QStringList{"SLURM_ARRAY_TASK_ID=0", "SLURM_ARRAY_TASK_MIN=0", "SLURM_ARRAY_TASK_COUNT=3"} << "1/3";
         QTest::newRow("kubernetes, index 2 of 3") << QStringList{"JOB_COMPLETION_INDEX=2", "JOB_COMPLETIONS=3"} << "3/3";
-        QTest::newRow("no scheduler") << QStringList{} << "";
+        QTest::newRow("no scheduler") << QStringList{} << "--shard: no scheduler's task index found";
+        QTest::newRow("slurm, task 2 run again alone")
+            << QStringList{"SLURM_ARRAY_TASK_ID=2", "SLURM_ARRAY_TASK_MIN=2", "SLURM_ARRAY_TASK_MAX=2", "SLURM_ARRAY_TASK_COUNT=1"}
+            << "give --shard K/N";
+        QTest::newRow("slurm and kubernetes")
+            << QStringList{"SLURM_ARRAY_TASK_ID=2", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_COUNT=3", "JOB_COMPLETION_INDEX=2", "JOB_COMPLETIONS=3"}
+            << "are both set";
     }
     void shardAuto()
     {
         QFETCH(QStringList, variables);
-        QFETCH(QString, explicitShard);
+        QFETCH(QString, expected);
         QTemporaryDir dir;
         // Documents that fail at once still get their report line: only the choice is tested here.
         QStringList documents;
@@ -126,36 +133,42 @@ private slots:
                          Environment(env));
         };
         const Run automatic = convert(QStringLiteral("auto"), variables, dir.filePath(QStringLiteral("auto.jsonl")));
-        if (explicitShard.isEmpty()) {
+        if (!expected.contains(QRegularExpression(QStringLiteral("^\\d+/\\d+$")))) {
             QCOMPARE(automatic.status, 2);
-            QVERIFY2(automatic.err.contains(QStringLiteral("--shard: no scheduler's task index found")), qPrintable(automatic.err));
+            QVERIFY2(automatic.err.contains(expected), qPrintable(automatic.err));
             QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))));
             return;
         }
-        const Run given = convert(explicitShard, {}, dir.filePath(QStringLiteral("given.jsonl")));
+        const Run given = convert(expected, {}, dir.filePath(QStringLiteral("given.jsonl")));
         QCOMPARE(automatic.status, given.status);
         const QStringList chosen = ReportedPaths({dir.filePath(QStringLiteral("given.jsonl"))});
         QCOMPARE(ReportedPaths({dir.filePath(QStringLiteral("auto.jsonl"))}), chosen);
-        const QString shardLine = QStringLiteral("Shard %1 of %2:").arg(explicitShard.section('/', 0, 0), explicitShard.section('/', 1));
+        const QString shardLine = QStringLiteral("Shard %1 of %2:").arg(expected.section('/', 0, 0), expected.section('/', 1));
         QVERIFY2(automatic.err.contains(shardLine), qPrintable(automatic.err));
     }
 
-    // docs/slurm-array.sbatch run as Slurm runs it, once per task of --array=1-2: every document
-    // converted exactly once, and the summary of the joined reports says so.
+    // docs/slurm-array.sbatch run as Slurm runs it, for the tasks of a 2-part batch, the second
+    // run again on its own (sbatch --array=2): every document converted exactly once, and the
+    // summary of the joined reports says so.
     void slurmJobFile()
     {
         QTemporaryDir dir;
         QStringList documents;
         const QStringList sources{QStringLiteral("letter.docx"), QStringLiteral("footnote.doc"), QStringLiteral("table.rtf"),
                                   QStringLiteral("report.odt")};
+        // Named so that each part holds two of them.
         for (const QString &name : sources)
-            documents << Place(FixtureDocument(name), dir.filePath(QStringLiteral("in/") + name));
+            documents << Place(FixtureDocument(name), dir.filePath(QStringLiteral("in/doc%1.%2").arg(documents.size() + 1).arg(QFileInfo(name).suffix())));
         const QString list = WriteList(dir.filePath(QStringLiteral("list.txt")), documents);
         const QString reports = dir.filePath(QStringLiteral("reports"));
-        for (const char *task : {"1", "2"}) {
-            const Run run = Start(QStringLiteral("bash"), {kDocs + QStringLiteral("/slurm-array.sbatch"), list, dir.filePath(QStringLiteral("png")), reports},
-                                  Environment({"SLURM_JOB_ID=41", QStringLiteral("SLURM_ARRAY_TASK_ID=") + QLatin1String(task), "SLURM_ARRAY_TASK_MIN=1",
-                                               "SLURM_ARRAY_TASK_MAX=2", "SLURM_ARRAY_TASK_COUNT=2", "SLURM_CPUS_PER_TASK=1"}));
+        const QList<QStringList> tasks{
+            {"SLURM_JOB_ID=41", "SLURM_ARRAY_TASK_ID=1", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_MAX=2", "SLURM_ARRAY_TASK_COUNT=2"},
+            {"SLURM_JOB_ID=44", "SLURM_ARRAY_TASK_ID=2", "SLURM_ARRAY_TASK_MIN=2", "SLURM_ARRAY_TASK_MAX=2", "SLURM_ARRAY_TASK_COUNT=1"},
+        };
+        for (const QStringList &task : tasks) {
+            const Run run = Start(QStringLiteral("bash"),
+                                  {kDocs + QStringLiteral("/slurm-array.sbatch"), list, dir.filePath(QStringLiteral("png")), reports, QStringLiteral("2")},
+                                  Environment(task + QStringList{QStringLiteral("SLURM_CPUS_PER_TASK=1")}));
             QVERIFY2(run.status == 0, qPrintable(run.err));
         }
         const QStringList files{reports + QStringLiteral("/report-1.jsonl"), reports + QStringLiteral("/report-2.jsonl")};
