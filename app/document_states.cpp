@@ -41,6 +41,8 @@ QString DocumentStateText(const DocumentState &state)
         return QStringLiteral("Failed: ") + reason;
     }
     case Kind::Stopped:
+        if (state.pageCount == 0)
+            return QStringLiteral("Stopped while it was being opened; no page image was written");
         return QStringLiteral("Stopped after page %1 of %2; its page images of this run were removed")
             .arg(state.page)
             .arg(state.pageCount);

@@ -25,11 +25,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +68,7 @@ Form1::Form1(Form1Environment environment, QWidget *parent) : QWidget(parent), m
     setMouseTracking(true);
     buildControls();
     connectControls();
-    addFollowLinksAction();
+    addSwitchActions();
     addTimeLimitActions();
     m_batchRun = m_env.makeBatchRun ? m_env.makeBatchRun(*this) : std::make_unique<BatchRun>(*this);
     m_batchRun->setSettings(m_env.settings);
@@ -111,21 +114,41 @@ void Form1::documentState(int place, const DocumentState &state) { ShowDocumentS
 
 void Form1::centreOnScreen()
 {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (QScreen *s = screen())
-        placeOnScreen(s->availableGeometry());
+        placeOnScreen(s->availableGeometry(), frame);
 }
 
-void Form1::placeOnScreen(const QRect &available)
+void Form1::placeOnScreen(const QRect &available, const QMargins &frame)
 {
     // The title bar and frame the window system adds must fit too.
-    const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
-    const QSize room = available.size() - frame;
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = available.size() - frameSize;
     resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
-    QRect placed(QPoint(0, 0), size() + frame);
+    QRect placed(QPoint(0, 0), size() + frameSize);
     placed.moveCenter(available.center());
     placed.moveTop(std::max(placed.top(), available.top()));
     placed.moveLeft(std::max(placed.left(), available.left()));
+    // move() places the frame's top left corner.
     move(placed.topLeft());
+}
+
+void Form1::showCentred()
+{
+    centreOnScreen();
+    show();
+    m_placeWhenFramed = true;
+    // A window system that adds no frame never says so: after a while the first place stands.
+    QTimer::singleShot(2000, this, [this] { m_placeWhenFramed = false; });
+}
+
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_placeWhenFramed && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        m_placeWhenFramed = false;
+        centreOnScreen();
+    }
 }
 
 void Form1::AddCommandLineFiles(const QStringList &arguments)

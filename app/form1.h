@@ -54,8 +54,13 @@ public:
     void Form_Load();
     // Places the window in the middle of its screen.
     void centreOnScreen();
-    // Places the window in the middle of the given part of a screen.
-    void placeOnScreen(const QRect &available);
+    // Places the window, with the frame the window system adds around it, in the middle of the
+    // given part of a screen.
+    void placeOnScreen(const QRect &available, const QMargins &frame);
+    // Shows the window in the middle of its screen, placed again once the window system has
+    // added its frame (only known once shown), so that the frame does not push it off a small
+    // screen.
+    void showCentred();
     // Files and folders named on the command line (the desktop's "Open with"), added to the
     // list as a drop of them adds them. Relative paths are taken from the current folder.
     void AddCommandLineFiles(const QStringList &arguments);
@@ -72,6 +77,7 @@ public:
     int entryCount() override;
     QString entryText(int position) override;
     ConversionOptions conversionOptions() override;
+    bool unattended() override;
     void documentStarted(const QString &path, int position, int count) override;
     void pageDone(const QString &path, int done, int count) override;
     void runEnded() override;
@@ -103,12 +109,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void buildControls();
     void connectControls();
     // The context menu's checkable entry for linked pictures, kept in the settings.
-    void addFollowLinksAction();
+    void addSwitchActions();
     void addTimeLimitActions();
     void showProgress();
     void setOptionFromSetting(QRadioButton *option, const settings::Setting<bool> &setting);
@@ -132,7 +139,9 @@ private:
     QRadioButton *m_option2 = nullptr;
     QLineEdit *m_text1 = nullptr;
     QSpinBox *m_resolution = nullptr;
+    bool m_placeWhenFramed = false; // shown, its frame not yet known
     QAction *m_followLinks = nullptr;
+    QAction *m_unattended = nullptr;
     int m_maxTimeSeconds = kDefaultMaxTimeSeconds; // the time limit per document, in seconds
     CaptionProgressBar *m_progressBar = nullptr;
     QLabel *m_creator = nullptr;

@@ -22,7 +22,6 @@ int main(int argc, char **argv)
     // Without a word processor to drive, start-up says so and ends the program (exit code 1).
     form.Form_Load();
     form.AddCommandLineFiles(paths);
-    form.centreOnScreen();
-    form.show();
+    form.showCentred();
     return app.exec();
 }

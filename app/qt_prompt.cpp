@@ -15,11 +15,31 @@
 
 namespace folivane {
 
+namespace {
+
+// A box taller than a small screen hides its buttons: a long text keeps its first lines in the
+// box and the whole text goes to the scrollable details area.
+constexpr qsizetype kLinesInBox = 10;
+
+void SetText(QMessageBox &box, const QString &text)
+{
+    box.setTextFormat(Qt::PlainText);
+    const QString shown = WithNewlines(text);
+    const QStringList lines = shown.split(u'\n');
+    if (lines.size() <= kLinesInBox) {
+        box.setText(shown);
+        return;
+    }
+    box.setText(lines.mid(0, kLinesInBox).join(u'\n') + QStringLiteral("\n... (all of it under Show Details)"));
+    box.setDetailedText(shown);
+}
+
+} // namespace
+
 void QtPrompt::message(const QString &text, const QString &title, Icon icon)
 {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, WithNewlines(text),
-                    QMessageBox::Ok, m_parent);
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, QString(), QMessageBox::Ok, m_parent);
+    SetText(box, text);
     box.exec();
 }
 
@@ -59,9 +79,8 @@ Prompt::CheckedAnswer QtPrompt::askYesNoWithCheck(const QString &text, const QSt
 
 bool QtPrompt::messageOfferingFolder(const QString &text, const QString &title, Icon icon, const QString &folder)
 {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, WithNewlines(text),
-                    QMessageBox::Ok, m_parent);
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, QString(), QMessageBox::Ok, m_parent);
+    SetText(box, text);
     QPushButton *open = nullptr;
     if (!folder.isEmpty()) {
         open = box.addButton(kOpenFolderText, QMessageBox::ActionRole);

@@ -356,7 +356,7 @@ int RunCommandLine(const CliOptions &options)
         StderrPrompt::print(QStringLiteral("folivane-cli: cannot create the output folder %1.").arg(options.conversion.outputFolder));
         return 1;
     }
-    FolderLocks locks; // held until the program ends
+    FolderLocks locks(options.shard ? FolderLocks::Mode::Shard : FolderLocks::Mode::Alone); // held until the program ends
     QString problem = options.beside() ? QString() : OutputFolderProblem(options.conversion.outputFolder);
     if (problem.isEmpty() && !options.beside())
         problem = locks.hold(options.conversion.outputFolder);

@@ -25,7 +25,9 @@ void ReportApplicationError(Prompt &prompt, const QString &description, const QS
 
 void Procedure::fail(int number, const std::exception &e)
 {
-    if (m_failures > 0 && dynamic_cast<const ConsequentFailure *>(&e))
+    // Once the user stopped the work, what fails after it follows from the stop.
+    m_stopped = m_stopped || dynamic_cast<const Stopped *>(&e) != nullptr;
+    if (m_stopped || (m_failures > 0 && dynamic_cast<const ConsequentFailure *>(&e)))
         return;
     ++m_failures;
     ReportApplicationError(m_prompt, DescriptionOf(e), m_tag, number);

@@ -46,6 +46,7 @@ private:
     Prompt &m_prompt;
     QString m_tag;
     int m_failures = 0;
+    bool m_stopped = false; // the user stopped the work in hand
 };
 
 } // namespace folivane

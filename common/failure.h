@@ -25,6 +25,13 @@ public:
     using Failure::Failure;
 };
 
+// The user stopped the run while the engine worked: its work was abandoned. Nothing failed, so
+// nothing is reported.
+class Stopped : public Failure {
+public:
+    Stopped() : Failure(QStringLiteral("Stopped.")) {}
+};
+
 // The description of whatever was thrown, for the failure report.
 QString DescriptionOf(const std::exception &e);
 

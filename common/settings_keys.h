@@ -41,6 +41,9 @@ inline constexpr Setting<QString> kLastAddedFolder{"LastFolder", [] { return QSt
 inline constexpr Setting<QString> kAddFolderExtension{"Extension", [] { return QStringLiteral("doc"); }};
 // Every picture a document links to on this computer is loaded, not only those in its folder or below.
 inline constexpr Setting<bool> kFollowLinks{"FollowLinks", [] { return false; }};
+// A run does not stop at failures: they are listed at the end (the error box's "Do not stop for
+// further errors in this run", chosen before the run starts).
+inline constexpr Setting<bool> kUnattended{"DoNotStopForErrors", [] { return false; }};
 // The time one document may take, in seconds (the command line's --max-time); 0: no limit.
 inline constexpr Setting<int> kMaxTime{"MaxTimeSeconds", kDefaultMaxTimeSeconds, 0, kLongestMaxTimeSeconds};
 // The resolution of the page images the window makes, in pixels per inch (the command line's --dpi).

@@ -28,6 +28,8 @@ extern char **environ;
 namespace folivane::word::detail {
 namespace {
 
+std::atomic<bool> g_abandoned{false}; // the user stopped the run: nothing is waited for
+
 using Clock = std::chrono::steady_clock;
 
 // A worker that closed its end has ended or is about to: this long is granted to it to be reaped
@@ -321,6 +323,8 @@ std::string Worker::request(const engine::Writer &message)
 
 void Worker::transmit(const std::string &message)
 {
+    if (g_abandoned.load())
+        throw Stopped();
     // A document's time runs from the request that opens it, sent ahead or not.
     if (!message.empty() && static_cast<engine::Op>(message.front()) == engine::Op::Open && m_maxTimeSeconds > 0)
         m_documentDeadline = Clock::now() + std::chrono::seconds(m_maxTimeSeconds);
@@ -361,6 +365,8 @@ void Worker::sendAhead(const std::string &message)
     }
 }
 
+void AbandonWork(bool abandon) { g_abandoned = abandon; }
+
 std::string Worker::readFrame(const char *what, int silenceSeconds)
 {
     const auto limit = std::chrono::seconds(silenceSeconds);
@@ -399,6 +405,12 @@ std::string Worker::readFrame(const char *what, int silenceSeconds)
         const auto away = Clock::now();
         ProcessPendingEvents();
         const auto back = Clock::now();
+        // The user stopped the run: whatever the worker is doing (opening a long document, say) is
+        // not waited for.
+        if (g_abandoned.load()) {
+            kill();
+            throw Stopped();
+        }
         heard += back - away;
         longest += back - away;
         if (m_documentDeadline)

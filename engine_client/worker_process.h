@@ -22,6 +22,10 @@
 
 namespace folivane::word::detail {
 
+// While set, every request being waited for is abandoned at once, its worker ended, and none is
+// sent (Stopped is thrown): the user stopped the run.
+void AbandonWork(bool abandon);
+
 class Worker {
 public:
     // Starts a worker and waits for its start-up handshake. Throws Failure with the reason it could

@@ -52,20 +52,22 @@ DocumentState Record(RunOutcome &outcome, const QString &path, const ExportResul
                      const QStringList &failures)
 {
     using Kind = DocumentState::Kind;
-    if (stopRequested && result.pagesWritten < result.pageCount) {
+    // Stopped in its middle, or before its pages were counted (while it was opened).
+    if (stopRequested && (result.pagesWritten < result.pageCount || (result.pageCount == 0 && result.failuresReported == 0))) {
         for (const QString &file : result.files)
             DeleteFileQuietly(file);
         outcome.stopped = RunOutcome::Stopped{path, result.pagesWritten, result.pageCount};
         return {Kind::Stopped, result.pagesWritten, result.pageCount, 0, {}};
     }
     outcome.notePages(result.files);
+    outcome.pagesWritten += result.pagesWritten;
     if (const QString links = LinksLeftOutWarning(path, result.linksLeftOut); !links.isEmpty())
         outcome.warnings << links;
     if (const QString read = ReadWarningOf(path, result.readWarning); !read.isEmpty())
         outcome.warnings << read;
     if (result.failuresReported > 0 || result.pagesWritten == 0) {
         // No page and no word about it still counts as a failure: a run never ends in silence.
-        outcome.failed << path;
+        outcome.failed << (failures.isEmpty() ? path : path + QStringLiteral(": ") + failures.first());
         return {Kind::Failed, 0, result.pageCount, result.pagesWritten, failures.join(u'\n')};
     }
     outcome.converted << path;
@@ -86,8 +88,10 @@ bool BatchRun::WordOpenCancels()
 
 void BatchRun::requestStop()
 {
-    if (m_session)
-        m_session->requestStop();
+    if (!m_session)
+        return;
+    m_session->requestStop();
+    word::AbandonEngineWork(true); // a page or an open in hand is not waited for
 }
 
 QString BatchRun::currentDocument() const
@@ -179,6 +183,7 @@ void BatchRun::PushButton2_Click()
                 session.beginDocument(QString());
             });
         }
+        word::AbandonEngineWork(false);
         word::ExpectNextDocument(QString(), m_host.enginePool);
         for (qsizetype place = bound - outcome.notStarted + 1; place <= bound; ++place)
             m_host.documentState(static_cast<int>(place), {DocumentState::Kind::NotStarted});

@@ -34,7 +34,7 @@ QString FolderLocks::hold(const QString &folder)
         ::close(fd);
         return QString();
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (::flock(fd, (m_mode == Mode::Shard ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) {
         m_held.emplace(id, fd);
         RemoveLeftPageFiles(folder);
         return QString();

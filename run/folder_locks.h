@@ -15,7 +15,13 @@ namespace folivane {
 // run left being written there is removed. Safe from several threads.
 class FolderLocks {
 public:
-    FolderLocks() = default;
+    // Shards of one batch (--shard K/N) write side by side into one folder, their page names
+    // apart by the shard rule: they share the folder, which a run that is not a shard (the
+    // window's, or the command line's without --shard) may then not write into, nor they while
+    // such a run does.
+    enum class Mode { Alone, Shard };
+
+    explicit FolderLocks(Mode mode = Mode::Alone) : m_mode(mode) {}
     ~FolderLocks();
     FolderLocks(const FolderLocks &) = delete;
     FolderLocks &operator=(const FolderLocks &) = delete;
@@ -25,6 +31,7 @@ public:
     QString hold(const QString &folder);
 
 private:
+    Mode m_mode;
     QMutex m_mutex;
     std::map<std::pair<unsigned long, unsigned long>, int> m_held; // device and inode: one folder, however spelt
 };

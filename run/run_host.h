@@ -34,6 +34,8 @@ public:
     PageRange wantedPages() { return conversionOptions().pages; }
     // Asked by the page export before each page: true ends the document after the page in hand.
     virtual bool stopRequested() { return false; }
+    // Failures do not stop the run to be shown: they are listed at its end.
+    virtual bool unattended() { return false; }
     // Told when a run starts converting and when it has ended, for the window's start button.
     virtual void runningChanged(bool running) { (void)running; }
 

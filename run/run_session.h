@@ -14,7 +14,10 @@ namespace folivane {
 class RunSession : public RunHost {
 public:
     // The host's options are read now and kept for the run.
-    explicit RunSession(RunHost &host) : m_host(host), m_prompt(*this), m_options(host.conversionOptions()) {}
+    explicit RunSession(RunHost &host)
+        : m_host(host), m_prompt(*this, host.unattended()), m_options(host.conversionOptions())
+    {
+    }
 
     int entryCount() override { return m_host.entryCount(); }
     QString entryText(int position) override { return m_host.entryText(position); }
@@ -56,7 +59,7 @@ public:
 private:
     class RunPrompt : public Prompt {
     public:
-        explicit RunPrompt(RunSession &session) : m_session(session) {}
+        RunPrompt(RunSession &session, bool goOn) : m_session(session), m_goOn(goOn) {}
         void message(const QString &text, const QString &title, Icon icon) override
         {
             inner().message(text, title, icon);

@@ -3,7 +3,10 @@
 #include "common/paths.h"
 #include "common/prompt.h"
 
+#include <QDir>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace folivane {
 
@@ -56,8 +59,13 @@ void ShowRunEnding(Prompt &prompt, const RunOutcome &outcome, const QString &tit
 QString RunSummary(const RunOutcome &outcome)
 {
     const QString warnings = outcome.warnings.isEmpty() ? QString() : Listed(QStringLiteral("Warnings:"), outcome.warnings);
-    if (outcome.allConverted())
-        return QStringLiteral("Done.") + warnings;
+    if (outcome.allConverted()) {
+        const QString folder = outcome.pagesFolder();
+        const QString where = folder.isEmpty() ? QStringLiteral("beside their documents") : QStringLiteral("in ") + QDir::cleanPath(folder);
+        return QStringLiteral("Done.") + QStringLiteral("\r\n\r\n%1 page image%2 written %3.")
+                                            .arg(outcome.pagesWritten).arg(outcome.pagesWritten == 1 ? QString() : QStringLiteral("s"), where)
+            + warnings;
+    }
     QString text = outcome.stopped || outcome.notStarted > 0 ? QStringLiteral("Stopped: ")
                                                              : QStringLiteral("Finished with errors: ");
     text += Documents(outcome.converted.size()) + QStringLiteral(" converted, ") + QString::number(outcome.failed.size())
@@ -67,17 +75,25 @@ QString RunSummary(const RunOutcome &outcome)
     text += u'.';
     if (outcome.stopped) {
         const RunOutcome::Stopped &s = *outcome.stopped;
-        text += QStringLiteral("\r\n%1 was stopped after page %2 of %3; its page images of this run were removed.")
-                    .arg(FileNameOf(s.path)).arg(s.pagesDone).arg(s.pageCount);
+        if (s.pageCount == 0)
+            text += QStringLiteral("\r\n%1 was stopped while it was being opened; no page image of it was written.").arg(FileNameOf(s.path));
+        else
+            text += QStringLiteral("\r\n%1 was stopped after page %2 of %3; its page images of this run were removed.")
+                        .arg(FileNameOf(s.path)).arg(s.pagesDone).arg(s.pageCount);
     }
-    if (!outcome.failed.isEmpty()) {
-        QStringList names;
-        for (const QString &path : outcome.failed)
-            names << path;
-        text += Listed(QStringLiteral("Failed:"), names);
+    if (!outcome.failed.isEmpty())
+        text += Listed(QStringLiteral("Failed:"), outcome.failed);
+    // A failure already given as a failed document's reason is not listed twice.
+    QStringList unshown;
+    for (const QString &failure : outcome.unshownFailures) {
+        const bool given = std::any_of(outcome.failed.cbegin(), outcome.failed.cend(), [&](const QString &line) {
+            return FileNameOf(line.section(QStringLiteral(": "), 0, 0)) + QStringLiteral(": ") + line.section(QStringLiteral(": "), 1) == failure;
+        });
+        if (!given)
+            unshown << failure;
     }
-    if (!outcome.unshownFailures.isEmpty())
-        text += Listed(QStringLiteral("Errors not shown during the run:"), outcome.unshownFailures);
+    if (!unshown.isEmpty())
+        text += Listed(QStringLiteral("Errors not shown during the run:"), unshown);
     return text + warnings;
 }
 

@@ -17,12 +17,13 @@ struct RunOutcome {
     };
 
     QStringList converted;      // every page written, nothing reported
-    QStringList failed;         // a failure reported, or no page written
+    QStringList failed;         // a failure reported, or no page written: "path: the first failure's words"
     std::optional<Stopped> stopped; // the document the user stopped in its middle
     int notStarted = 0;         // documents after a stop
     QStringList unshownFailures; // collected after the user chose not to stop, "name: description"
     QStringList warnings;       // what converted documents said that is not a failure (linked pictures not loaded, read warnings)
     QStringList pageFolders;    // folders holding the page images the run kept; two at most
+    int pagesWritten = 0;       // page images the run kept
 
     // Notes the folders of page images the run keeps.
     void notePages(const QStringList &files);
@@ -33,9 +34,9 @@ struct RunOutcome {
     bool allConverted() const { return failed.isEmpty() && !stopped && notStarted == 0; }
 };
 
-// "Done." when every document converted; otherwise how many converted, how many failed (and
-// which), what a stop left undone, and the failures that were not shown during the run. Then
-// the documents' warnings.
+// "Done." when every document converted, with how many page images were written and where;
+// otherwise how many converted, how many failed (which, and why), what a stop left undone, and
+// the failures that were not shown during the run. Then the documents' warnings.
 QString RunSummary(const RunOutcome &outcome);
 
 class Prompt;

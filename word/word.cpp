@@ -266,4 +266,6 @@ void DocumentWillNotBeOpened(const QString &path, const std::shared_ptr<EngineSo
 
 void ShutdownEngines(bool forGood) { WorkerPool::ShutdownAll(forGood); }
 
+void AbandonEngineWork(bool abandon) { detail::AbandonWork(abandon); }
+
 } // namespace folivane::word

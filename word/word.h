@@ -185,6 +185,11 @@ void DocumentWillNotBeOpened(const QString &path, const std::shared_ptr<EngineSo
 // The word processor the user has open in a window (not a headless one). Throws Failure when none is.
 std::unique_ptr<Application> GetRunningApplication();
 
+// While abandoned (the user stopped the window's run), the engine's work in hand is not waited
+// for: its worker is ended at once, and every engine call throws Stopped until work is allowed
+// again.
+void AbandonEngineWork(bool abandon);
+
 // Ends every worker process now (at the end of a run, and in tests); with forGood, as the program
 // ends, none is started any more.
 void ShutdownEngines(bool forGood = false);

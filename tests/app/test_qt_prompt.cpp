@@ -194,6 +194,26 @@ private slots:
         QCOMPARE(prompt.messageOfferingFolder(QStringLiteral("Done."), QStringLiteral("Folivane"), Prompt::Icon::None, folder), opens);
     }
 
+    // The end of a run with many failures fits a small screen (1024x700 at scale 2 leaves 350
+    // pixels of height): its first lines in the box, all of it in the scrollable details.
+    void longTextFitsASmallScreen()
+    {
+        QStringList lines{QStringLiteral("Finished with errors: 0 documents converted, 40 failed."), QString(), QStringLiteral("Failed:")};
+        for (int i = 1; i <= 40; ++i)
+            lines << QStringLiteral("/home/user/documents/report %1.docx: The file is damaged and cannot be read.").arg(i);
+        const QString text = lines.join(QStringLiteral("\r\n"));
+        QtPrompt prompt;
+        WhenDialogOpens([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            QVERIFY2(box->height() <= 350, qPrintable(QString::number(box->height())));
+            QVERIFY(box->text().startsWith(lines.first()));
+            QVERIFY(box->detailedText().contains(lines.last()));
+            box->button(QMessageBox::Ok)->click();
+        });
+        prompt.messageOfferingFolder(text, QStringLiteral("Folivane"), Prompt::Icon::Warning, QStringLiteral("/out/"));
+    }
+
     void input()
     {
         QtPrompt prompt;

@@ -124,7 +124,7 @@ private slots:
         ScriptedPrompt prompt;
         prompt.openFolderAnswers = {true};
         ShowRunEnding(prompt, outcome, QStringLiteral("Folivane"));
-        QCOMPARE(prompt.asked.first().text, QStringLiteral("Done."));
+        QVERIFY2(prompt.asked.first().text.startsWith(QStringLiteral("Done.")), qPrintable(prompt.asked.first().text));
         QCOMPARE(prompt.asked.first().folderOffered, offered);
         QCOMPARE(prompt.opened, offered.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl::fromLocalFile(offered)});
     }

@@ -6,11 +6,14 @@
 #include "filelist/file_list_view.h"
 #include "form_fixture.h"
 #include "support/fixture_documents.h"
+#include "support/link_fixtures.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -85,24 +88,66 @@ private slots:
         QCOMPARE(w.f.prompt.asked.last().icon, Prompt::Icon::Warning);
     }
 
+    // "Load Linked Pictures From Anywhere On This Computer" reaches the engine of the run that
+    // follows: a picture outside the document's folder is drawn when it is ticked, and left out
+    // (and named at the end) when it is not.
+    void linkSettingReachesTheEngine_data()
+    {
+        QTest::addColumn<bool>("anywhere");
+        QTest::newRow("unticked") << false;
+        QTest::newRow("ticked") << true;
+    }
+    void linkSettingReachesTheEngine()
+    {
+        QFETCH(bool, anywhere);
+        if (!folivane::testing::KernelConfinesFiles())
+            QSKIP("The kernel cannot confine the engine's files here.");
+        QTemporaryDir root;
+        const QColor colour(255, 0, 255);
+        folivane::testing::Picture(root.filePath(QStringLiteral("outside/secret.png")), colour);
+        const QString document = root.filePath(QStringLiteral("docs/linking.fodt"));
+        folivane::testing::Write(document, folivane::testing::LinkingDocument(QStringLiteral("../outside/secret.png")));
+        RunWindow w({document});
+        auto *setting = w.f.form->findChild<QAction *>(QStringLiteral("FollowLinks"));
+        QVERIFY(setting && !setting->isChecked());
+        if (anywhere)
+            setting->trigger();
+        w.start()->click();
+        QCOMPARE(w.pages(), QStringList{QStringLiteral("linking_1.png")});
+        const int pixels = folivane::testing::PixelsOf(QImage(w.out.filePath(QStringLiteral("linking_1.png"))), colour);
+        QVERIFY2(anywhere ? pixels > 1000 : pixels == 0, qPrintable(QString::number(pixels)));
+        QCOMPARE(w.ending().contains(QStringLiteral("secret.png")), !anywhere);
+    }
+
     // Every failure report offers to go on; once ticked, the later failures wait for the end.
+    // "Do Not Stop For Errors" in the context menu chooses that before the run: no box at all,
+    // for a list left alone. The end gives each failed document its reason.
     void failuresWaitForTheEndOnceTheUserSaysSo_data()
     {
         QTest::addColumn<bool>("ticked");
-        QTest::newRow("not ticked: every failure stops the run") << false;
-        QTest::newRow("ticked: the others are listed at the end") << true;
+        QTest::addColumn<bool>("beforehand");
+        QTest::newRow("not ticked: every failure stops the run") << false << false;
+        QTest::newRow("ticked: the others are listed at the end") << true << false;
+        QTest::newRow("chosen before the run: none stops it") << false << true;
     }
     void failuresWaitForTheEndOnceTheUserSaysSo()
     {
         QFETCH(bool, ticked);
+        QFETCH(bool, beforehand);
         const QStringList bad{BadInput(QStringLiteral("zero-bytes.docx")), BadInput(QStringLiteral("random-bytes.docx")),
                               BadInput(QStringLiteral("plain-text.odt"))};
         RunWindow w(bad + QStringList{FixtureDocument(QStringLiteral("letter.docx"))});
         w.f.prompt.goOnAnswers = {ticked};
+        if (beforehand) {
+            w.f.form->findChild<QAction *>(QStringLiteral("Unattended"))->trigger();
+            QCOMPARE(w.f.stored("DoNotStopForErrors"), std::optional<QString>(QStringLiteral("True")));
+        }
         w.start()->click();
 
         const QStringList reports = w.f.prompt.errorReports();
-        if (ticked)
+        if (beforehand)
+            QCOMPARE(reports.size(), 0);
+        else if (ticked)
             QCOMPARE(reports.size(), 1);
         else
             QVERIFY(reports.size() >= bad.size());
@@ -110,19 +155,18 @@ private slots:
             if (box.title == kErrorReportTitle)
                 QVERIFY(box.offeredToGoOn);
         // The box names the document it is about.
-        QVERIFY2(reports.first().startsWith(QStringLiteral("Document: zero-bytes.docx\r\n")), qPrintable(reports.first()));
+        if (!beforehand)
+            QVERIFY2(reports.first().startsWith(QStringLiteral("Document: zero-bytes.docx\r\n")), qPrintable(reports.first()));
         QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
         const QString ending = w.ending();
         QVERIFY2(ending.startsWith(QStringLiteral("Finished with errors: 1 document converted, 3 failed.")), qPrintable(ending));
-        QCOMPARE(ending.contains(QStringLiteral("Errors not shown during the run:")), ticked);
-        if (ticked) {
-            QVERIFY(ending.contains(QStringLiteral("\r\nrandom-bytes.docx: ")));
-            QVERIFY(ending.contains(QStringLiteral("\r\nplain-text.odt: ")));
-        }
+        for (const QString &document : bad) // each with a reason
+            QVERIFY2(ending.contains(QRegularExpression(QStringLiteral("\r\n") + QRegularExpression::escape(document) + QStringLiteral(": [^\r]{10,}"))),
+                     qPrintable(ending));
     }
 
-    // The start button becomes "Stop" during a run, and Escape does the same: the page in hand
-    // is finished, the document's pages are removed, and the end says what was done.
+    // The start button becomes "Stop" during a run, and Escape does the same: the engine's work
+    // in hand is abandoned, the document's pages are removed, and the end says what was done.
     void stopEndsTheRunAfterThePageInHand_data()
     {
         QTest::addColumn<bool>("escape");
@@ -226,7 +270,7 @@ private slots:
         for (const auto &box : w.f.prompt.asked)
             if (box.kind == QLatin1String("message"))
                 endings << box;
-        QCOMPARE(endings.first().text, QStringLiteral("Done."));
+        QCOMPARE(endings.first().text, QStringLiteral("Done.\r\n\r\n1 page image written in %1.").arg(w.out.path()));
         QCOMPARE(endings.first().folderOffered, folder);
         QCOMPARE(w.f.prompt.opened, open ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
         QCOMPARE(endings.size(), open && !desktopCanOpen ? 2 : 1);

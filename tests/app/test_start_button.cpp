@@ -57,7 +57,8 @@ private slots:
         QStringList dones;
         for (const auto &box : f.prompt.asked)
             dones << box.text;
-        QCOMPARE(dones, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(dones.size(), 1);
+        QVERIFY2(dones.first().startsWith(QStringLiteral("Done.\r\n\r\n")), qPrintable(dones.first()));
         QStringList expected{QStringLiteral("letter_1.png")};
         for (int page = 1; page <= FixturePageCount(QStringLiteral("mixed-page-sizes.odt")); ++page)
             expected << QStringLiteral("mixed-page-sizes_%1.png").arg(page);
@@ -90,7 +91,7 @@ private slots:
         QCOMPARE(f.form->listView()->count(), expected.size());
         f.child<QPushButton>("PushButton2")->click();
         QVERIFY2(f.prompt.errorReports().isEmpty(), qPrintable(f.prompt.errorReports().join(u'\n')));
-        QCOMPARE(f.prompt.asked.last().text, QStringLiteral("Done."));
+        QVERIFY2(f.prompt.asked.last().text.startsWith(QStringLiteral("Done.")), qPrintable(f.prompt.asked.last().text));
 
         QMap<QString, int> pages;
         for (const QString &png : QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files))

@@ -67,17 +67,25 @@ private slots:
     }
 
     // On a screen smaller than the design (1024x700 at scale 2 leaves 512x350), the whole window,
-    // Start included, stays on the screen it opens on.
+    // its frame and Start included, stays on the screen it opens on.
+    void fitsASmallScreen_data()
+    {
+        QTest::addColumn<QMargins>("frame");
+        QTest::newRow("no frame") << QMargins();
+        QTest::newRow("title bar and border") << QMargins(4, 30, 4, 4);
+    }
     void fitsASmallScreen()
     {
+        QFETCH(QMargins, frame);
         FormFixture f;
         f.load();
         QScreen *screen = f.form->screen();
         const QRect small(screen->availableGeometry().topLeft(), QSize(512, 350));
         QVERIFY2(f.form->minimumSizeHint().height() <= small.height() - 40,
                  qPrintable(QString::number(f.form->minimumSizeHint().height())));
-        f.form->placeOnScreen(small);
-        QVERIFY(small.contains(f.form->geometry()));
+        f.form->placeOnScreen(small, frame);
+        const QRect framed(f.form->pos(), f.form->size().grownBy(frame));
+        QVERIFY2(small.contains(framed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(framed.x()).arg(framed.y()).arg(framed.width()).arg(framed.height())));
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         auto *start = f.child<QWidget>("PushButton2");

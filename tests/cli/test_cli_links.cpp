@@ -26,6 +26,7 @@
 
 using folivane::testing::AddRenderAndFollowRows;
 using folivane::testing::Bytes;
+using folivane::testing::LinkingDocument;
 using folivane::testing::Listener;
 using folivane::testing::Picture;
 using folivane::testing::PixelsOf;
@@ -37,30 +38,6 @@ namespace {
 const QColor kBeside(0, 200, 0);
 const QColor kBelow(0, 0, 220);
 const QColor kSecret(255, 0, 255);
-
-// One A4 page holding one picture frame that links to href.
-QByteArray LinkingDocument(const QString &href)
-{
-    return QString::fromLatin1(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"\n"
-        "  xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\"\n"
-        "  xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"\n"
-        "  xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\"\n"
-        "  xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n"
-        "  xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"\n"
-        "  xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"\n"
-        "  office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-        "  <office:automatic-styles>\n"
-        "    <style:page-layout style:name=\"A4\"><style:page-layout-properties fo:page-width=\"21cm\" fo:page-height=\"29.7cm\"\n"
-        "      fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout>\n"
-        "  </office:automatic-styles>\n"
-        "  <office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"A4\"/></office:master-styles>\n"
-        "  <office:body><office:text><text:p><draw:frame draw:name=\"Linked\" text:anchor-type=\"as-char\" svg:width=\"8cm\" svg:height=\"8cm\"><draw:image xlink:href=\"%1\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame></text:p></office:text></office:body>\n"
-        "</office:document>\n")
-        .arg(href.toHtmlEscaped())
-        .toUtf8();
-}
 
 struct Case {
     const char *name;

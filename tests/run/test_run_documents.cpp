@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(FinishedPaths(host), atStart);
         QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
                  (QStringList{"crumble-recipe_1.png", "letter_1.png", "meeting-minutes_1.png", "meeting-minutes_2.png"}));
-        QCOMPARE(host.scripted.asked.last().text, QStringLiteral("Done."));
+        // How many page images, and where.
+        QCOMPARE(host.scripted.asked.last().text, QStringLiteral("Done.\r\n\r\n4 page images written in %1.").arg(out.path()));
     }
 
     // Each document is loaded by a second worker while the one before it converts: documents that
