@@ -54,7 +54,6 @@ public:
     // "-" is standard output. Append keeps what the file holds, and ends a last line that a
     // full disk or a kill cut short. False, with the reason in *why, when the file cannot be written.
     bool open(const QString &file, bool append, QString *why);
-    bool isOpen() const { return m_fd >= 0; }
     // Writes the line at once, in one write; false, with the reason in *why, when it could not be written whole.
     bool write(const DocumentRecord &record, QString *why);
 

@@ -174,7 +174,6 @@ public:
         return m_filled == m_length + 4 ? State::Complete : State::Incomplete;
     }
 
-    std::uint32_t declaredLength() const { return m_length; }
     std::string_view payload() const { return std::string_view(m_buffer).substr(4, m_filled - 4); }
     // The whole frame's storage, payload after the 4 length bytes; moved out to avoid a copy.
     std::string take() { return std::move(m_buffer); }

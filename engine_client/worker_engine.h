@@ -1,6 +1,6 @@
 #pragma once
 
-// The word processor as LibreOffice in an engine worker of a pool. Private to convert/.
+// The word processor as LibreOffice in an engine worker of a pool.
 
 #include "engine_client/word_engine.h"
 #include "engine_client/worker_pool.h"

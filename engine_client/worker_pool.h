@@ -2,7 +2,7 @@
 
 // The engine workers of one owner (the window, a command-line run): warm workers kept between
 // documents, and one worker that loads the document expected next while the current one is
-// converted. Safe to use from several threads. Private to convert/.
+// converted. Safe to use from several threads.
 
 #include "engine_client/document_key.h"
 #include "engine_client/word_engine.h"

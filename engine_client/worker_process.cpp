@@ -171,13 +171,6 @@ std::shared_ptr<Worker> Worker::Launch(const EngineOptions &options)
     return worker;
 }
 
-std::shared_ptr<Worker> Worker::Start(const EngineOptions &options)
-{
-    std::shared_ptr<Worker> worker = Launch(options);
-    worker->awaitReady();
-    return worker;
-}
-
 void Worker::awaitReady()
 {
     if (m_ready)

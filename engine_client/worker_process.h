@@ -1,7 +1,7 @@
 #pragma once
 
 // One folivane-engine process seen from the client: starting it, one request at a time, the
-// silence limit, and ending and reaping it exactly once. Private to convert/.
+// silence limit, and ending and reaping it exactly once.
 
 #include "engine_client/document_key.h"
 #include "engine_client/engine_options.h"
@@ -28,9 +28,6 @@ void AbandonWork(bool abandon);
 
 class Worker {
 public:
-    // Starts a worker and waits for its start-up handshake. Throws Failure with the reason it could
-    // not start (LibreOffice missing, LibreOfficeKit not starting, no answer within the limit).
-    static std::shared_ptr<Worker> Start(const EngineOptions &options);
     // Starts a worker without waiting for it: the handshake is read before its first reply, so
     // its start-up overlaps other work. Throws Failure only for what is known at once.
     static std::shared_ptr<Worker> Launch(const EngineOptions &options);

@@ -1,6 +1,6 @@
 #pragma once
 
-// One application object's document session on one engine. Private to convert/.
+// One application object's document session on one engine.
 
 #include "common/conversion_options.h"
 #include "word/page_selection.h"

@@ -59,8 +59,7 @@ int main(int argc, char **argv)
     form.Form_Load();
     form.PushButton5_Click();
     form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("/home/ada/Pictures/Pages/"));
-    form.centreOnScreen();
-    form.show();
+    form.showCentred();
 
     int status = 1;
     QTimer::singleShot(1500, &app, [&] {
