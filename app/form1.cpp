@@ -163,6 +163,8 @@ void Form1::documentStarted(const QString &path, int position, int count)
 {
     m_progress.documentStarted(path, position, count);
     showProgress();
+    // The user sees which entry is at work even in a long list.
+    m_list->ensureVisible(m_list->positionOfRunPlace(position));
 }
 
 void Form1::pageDone(const QString &path, int done, int count)

@@ -52,8 +52,7 @@ void Form1::buildControls()
     m_list = new FileListView(this);
     m_list->setWindowPointer(this);
     m_list->setPrompt(m_env.prompt);
-    // A few rows at least; the list takes whatever room the window has beyond that.
-    m_list->setMinimumHeight(m_list->fontMetrics().height() * 3);
+    // The list takes whatever room the window has beyond its few rows (its minimum size hint).
 
     m_pushButton1 = button(this, "PushButton1", QStringLiteral("Add Word File(s)"));
     m_pushButton4 = button(this, "PushButton4", QStringLiteral("Add All Word Files In Folder"));

@@ -1,9 +1,11 @@
 // The window on small, scaled screens and with wide fonts: laid out, resizable, on its screen,
 // no caption cut, and buttons that answer the keyboard.
+#include "filelist/file_list_view.h"
 #include "form_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,6 +66,46 @@ private slots:
         QTRY_COMPARE(f.child<QWidget>("PushButton2")->width(), f.child<QWidget>("ListView1")->width());
         QVERIFY(f.child<QWidget>("ListView1")->height() > listHeight);
         QVERIFY(f.child<QWidget>("Text1")->width() > f.child<QWidget>("PushButton6")->width() * 5);
+    }
+
+    // The list's one column fills the list at any window width, so long names show as much as
+    // the window allows.
+    void listColumnFollowsTheListsWidth_data()
+    {
+        QTest::addColumn<int>("extraWidth");
+        QTest::newRow("design size") << 0;
+        QTest::newRow("wide window") << 600;
+    }
+    void listColumnFollowsTheListsWidth()
+    {
+        QFETCH(int, extraWidth);
+        FormFixture f;
+        f.load();
+        auto *list = f.child<FileListView>("ListView1");
+        list->addEntry(QStringLiteral("/home/tester/") + QString(60, u'x') + QStringLiteral(".docx"));
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.form->resize(f.form->width() + extraWidth, f.form->height());
+        QTRY_COMPARE(list->header()->sectionSize(0), list->viewport()->width());
+    }
+
+    // At the window's smallest size the list still shows a few whole rows.
+    void smallestWindowShowsAFewRows()
+    {
+        FormFixture f;
+        f.load();
+        auto *list = f.child<FileListView>("ListView1");
+        for (int i = 1; i <= 10; ++i)
+            list->addEntry(QStringLiteral("/home/tester/document %1.docx").arg(i));
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.form->resize(1, 1); // as small as the window lets itself be
+        QTRY_COMPARE(f.form->size(), f.form->minimumSize());
+        int whole = 0;
+        for (int position = 1; position <= list->count(); ++position)
+            if (list->viewport()->rect().contains(list->visualItemRect(list->topLevelItem(position - 1))))
+                ++whole;
+        QVERIFY2(whole >= 3, qPrintable(QString::number(whole)));
     }
 
     // On a screen smaller than the design (1024x700 at scale 2 leaves 512x350), the whole window,
