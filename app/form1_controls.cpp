@@ -100,8 +100,14 @@ void Form1::buildControls()
     auto *indent = new QHBoxLayout;
     indent->addSpacing(fontMetrics().height());
     indent->addWidget(m_frame3);
+    // Spacing kept tight so that a small screen has room for a few rows of the list.
     auto *options = new QVBoxLayout(m_frame1);
-    options->setSpacing(4);
+    options->setSpacing(2);
+    {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        options->getContentsMargins(&left, &top, &right, &bottom);
+        options->setContentsMargins(left, std::max(0, top - 2), right, std::max(0, bottom - 2));
+    }
     // Only the button and its caption take clicks, as before.
     options->addWidget(m_option1, 0, Qt::AlignLeft);
     options->addLayout(indent);
@@ -122,8 +128,8 @@ void Form1::buildControls()
     listButtons->addWidget(m_pushButton5, 1, 1);
 
     auto *window = new QVBoxLayout(this);
-    window->setContentsMargins(6, 6, 6, 6);
-    window->setSpacing(4);
+    window->setContentsMargins(6, 4, 6, 4);
+    window->setSpacing(3);
     window->addWidget(m_list, 1);
     window->addLayout(listButtons);
     window->addWidget(m_frame1);

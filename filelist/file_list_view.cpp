@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
@@ -65,6 +64,7 @@ void FileListView::addColumn(const QString &header)
     const int column = columnCount();
     setColumnCount(column + 1);
     headerItem()->setText(column, header);
+    updateGeometry(); // the header is part of the minimum size
 }
 
 void FileListView::setColumnWidthTwips(int column, int twips)
@@ -78,7 +78,8 @@ void FileListView::setColumnWidthTwips(int column, int twips)
 
 void FileListView::fitColumn()
 {
-    if (columnCount() == 0)
+    // Hidden, the list has no width of its own yet: the design's width stands until it shows.
+    if (columnCount() == 0 || !isVisible())
         return;
     const QScopedValueRollback fitting(m_fitting, true);
     setColumnWidth(0, std::max(viewport()->width(), m_chosenWidth));
@@ -91,13 +92,17 @@ bool FileListView::viewportEvent(QEvent *event)
     return QTreeWidget::viewportEvent(event);
 }
 
+void FileListView::showEvent(QShowEvent *event)
+{
+    QTreeWidget::showEvent(event);
+    fitColumn();
+}
+
 QSize FileListView::minimumSizeHint() const
 {
-    const int row = count() > 0 ? std::max(sizeHintForRow(0), 1)
-                                : std::max(fontMetrics().height(), iconSize().height()) + 4;
-    // A long name's scroll bar must not take one of the rows.
-    const int height = 2 * frameWidth() + header()->sizeHint().height() + kLeastRows * row
-                       + horizontalScrollBar()->sizeHint().height();
+    // Every entry has an icon (see addEntry), so a row is as high as the first one or as an icon.
+    const int row = count() > 0 ? sizeHintForRow(0) : std::max(fontMetrics().height(), iconSize().height()) + 2;
+    const int height = 2 * frameWidth() + header()->sizeHint().height() + kLeastRows * row;
     return QTreeWidget::minimumSizeHint().expandedTo(QSize(0, height));
 }
 
@@ -126,6 +131,8 @@ void FileListView::addEntry(const QString &path)
     item->setText(0, path);
     item->setIcon(0, blankIcon());
     addTopLevelItem(item);
+    if (count() == 1)
+        updateGeometry(); // the minimum size now knows a real row
 }
 
 int FileListView::count() const { return topLevelItemCount(); }

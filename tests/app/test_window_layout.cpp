@@ -105,7 +105,7 @@ private slots:
         for (int position = 1; position <= list->count(); ++position)
             if (list->viewport()->rect().contains(list->visualItemRect(list->topLevelItem(position - 1))))
                 ++whole;
-        QVERIFY2(whole >= 3, qPrintable(QString::number(whole)));
+        QVERIFY2(whole >= 3, qPrintable(QStringLiteral("%1 whole rows, list %2 px high").arg(whole).arg(list->height())));
     }
 
     // On a screen smaller than the design (1024x700 at scale 2 leaves 512x350), the whole window,
