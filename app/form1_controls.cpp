@@ -3,8 +3,8 @@
 
 #include "app/caption_progress_bar.h"
 #include "app/form1.h"
+#include "app/resolution_box.h"
 #include "app/run_progress.h"
-#include "common/resolution.h"
 #include "filelist/file_list_view.h"
 
 #include <QGridLayout>
@@ -54,14 +54,14 @@ void Form1::buildControls()
     m_list->setPrompt(m_env.prompt);
     // The list takes whatever room the window has beyond its few rows (its minimum size hint).
 
-    m_pushButton1 = button(this, "PushButton1", QStringLiteral("Add Word File(s)"));
-    m_pushButton4 = button(this, "PushButton4", QStringLiteral("Add All Word Files In Folder"));
-    m_pushButton3 = button(this, "PushButton3", QStringLiteral("Clear List"));
-    m_pushButton5 = button(this, "PushButton5", QStringLiteral("Load Sample/Example Files"));
+    m_pushButton1 = button(this, "PushButton1", QStringLiteral("&Add Word File(s)"));
+    m_pushButton4 = button(this, "PushButton4", QStringLiteral("Add All Word Files In &Folder"));
+    m_pushButton3 = button(this, "PushButton3", QStringLiteral("&Clear List"));
+    m_pushButton5 = button(this, "PushButton5", QStringLiteral("&Load Sample/Example Files"));
 
     m_frame1 = new QGroupBox(QStringLiteral("Save Option"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), m_frame1);
+    m_option1 = new QRadioButton(QStringLiteral("Save results to &this folder:"), m_frame1);
     m_option1->setObjectName(QStringLiteral("Option1"));
     m_option1->setChecked(true);
     m_frame3 = new QGroupBox(m_frame1);
@@ -70,15 +70,12 @@ void Form1::buildControls()
     m_text1 = new QLineEdit(m_frame3);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_pushButton6 = button(m_frame3, "PushButton6", QStringLiteral("..."));
-    m_option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), m_frame1);
+    m_option2 = new QRadioButton(QStringLiteral("Save results in folder of &original file"), m_frame1);
     m_option2->setObjectName(QStringLiteral("Option2"));
 
-    m_resolution = new QSpinBox(m_frame1);
-    m_resolution->setObjectName(QStringLiteral("Resolution"));
-    m_resolution->setRange(kMinDpi, kMaxDpi);
-    m_resolution->setValue(96);
-    m_resolution->setSuffix(QStringLiteral(" dpi"));
-    auto *resolutionLabel = new QLabel(QStringLiteral("Resolution:"), m_frame1);
+    m_resolution = new ResolutionBox(m_frame1);
+    auto *resolutionLabel = new QLabel(QStringLiteral("&Resolution:"), m_frame1);
+    resolutionLabel->setObjectName(QStringLiteral("ResolutionLabel"));
     resolutionLabel->setBuddy(m_resolution);
 
     m_pushButton2 = button(this, "PushButton2", kStartCaption);
@@ -144,8 +141,9 @@ void Form1::buildControls()
         frame->installEventFilter(this);
     }
 
-    QWidget *order[] = {m_list, m_pushButton1, m_pushButton4, m_pushButton2, m_pushButton3, m_pushButton5,
-                        m_text1, m_pushButton6, m_option1, m_option2, m_resolution};
+    // As the window reads: top to bottom, left to right.
+    QWidget *order[] = {m_list,    m_pushButton1, m_pushButton4, m_pushButton3, m_pushButton5, m_option1,
+                        m_text1,   m_pushButton6, m_option2,     m_resolution,  m_pushButton2};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 

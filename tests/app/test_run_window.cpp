@@ -6,6 +6,7 @@
 #include "filelist/file_list_view.h"
 #include "form_fixture.h"
 #include "support/fixture_documents.h"
+#include "support/visible_text.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,6 +23,7 @@ using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
 using folivane::testing::FormFixture;
 using folivane::testing::RunWithoutGuard;
+using folivane::testing::VisibleText;
 
 namespace {
 
@@ -151,7 +153,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
         QString textDuringRun;
         w.when(QStringLiteral("many-pages.odt (Page 2 of"), [&] {
-            textDuringRun = w.start()->text();
+            textDuringRun = VisibleText(w.start()->text());
             if (escape)
                 QTest::keyClick(w.f.form.get(), Qt::Key_Escape);
             else
@@ -160,7 +162,7 @@ private slots:
         w.start()->click();
 
         QCOMPARE(textDuringRun, QStringLiteral("Stop"));
-        QCOMPARE(w.start()->text(), kStart);
+        QCOMPARE(VisibleText(w.start()->text()), kStart);
         QVERIFY(!w.f.form->batchRun().RunInProgress());
         QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
         const QString ending = w.ending();
@@ -247,6 +249,47 @@ private slots:
         });
         w.start()->click();
         QVERIFY(shown);
+    }
+
+    // After a run the keyboard is on the list, so that an Enter after the end's box starts no
+    // second run.
+    void focusLeavesStartAfterARun()
+    {
+        RunWindow w({FixtureDocument(QStringLiteral("letter.docx"))});
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.f.form.get()));
+        w.start()->setFocus();
+        QTest::keyClick(w.start(), Qt::Key_Return);
+        QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
+        const qsizetype boxes = w.f.prompt.asked.size();
+        QCOMPARE(w.f.form->focusWidget(), w.f.form->listView());
+        QTest::keyClick(w.f.form->focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.f.prompt.asked.size(), boxes);
+        QVERIFY(!w.f.form->batchRun().RunInProgress());
+    }
+
+    // While a document opens, before any page is done, the bar moves without a value and its
+    // caption says the document is being opened; the first page gives it a value again.
+    void barShowsTheEngineAtWorkWhileADocumentOpens()
+    {
+        RunWindow w({FixtureDocument(QStringLiteral("report.odt"))});
+        auto *bar = w.f.child<QProgressBar>("ProgressBar1");
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
+        int openingMaximum = -1;
+        QString openingCaption;
+        w.when(QStringLiteral("Processing: report.odt"), [&] {
+            openingMaximum = bar->maximum();
+            openingCaption = w.caption();
+        });
+        int pageMaximum = -1;
+        w.when(QStringLiteral("(Page 1 of"), [&] { pageMaximum = bar->maximum(); });
+        w.start()->click();
+        QCOMPARE(openingMaximum, 0);
+        QVERIFY2(openingCaption.contains(QStringLiteral("opening")), qPrintable(openingCaption));
+        QCOMPARE(pageMaximum, 100);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
     }
 
     // Clear List, Delete and a double-click change nothing during a run, and say why in a

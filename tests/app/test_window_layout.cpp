@@ -2,19 +2,37 @@
 // no caption cut, and buttons that answer the keyboard.
 #include "filelist/file_list_view.h"
 #include "form_fixture.h"
+#include "support/visible_text.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace folivane;
 using folivane::testing::FormFixture;
+
+namespace {
+
+// The control that has the keyboard, by name; a spin box's own line edit counts as the box.
+QString FocusName()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        return {};
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+        return box->objectName();
+    return w->objectName();
+}
+
+} // namespace
 
 class TestWindowLayout : public QObject {
     Q_OBJECT
@@ -124,6 +142,88 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         auto *start = f.child<QWidget>("PushButton2");
         QVERIFY(small.contains(QRect(start->mapToGlobal(QPoint(0, 0)), start->size())));
+    }
+
+    // Tab goes through the controls as the window reads, top to bottom and left to right, and
+    // Shift+Tab goes back the same way. Of the two options Tab stops at the chosen one (the arrow
+    // keys choose the other, as for any pair of options).
+    void tabFollowsTheLayout_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("this folder") << "Option1"
+                                     << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton3",
+                                                    "PushButton5", "Option1", "Text1", "PushButton6", "Resolution",
+                                                    "PushButton2"};
+        // The folder box and its button are off with the second option.
+        QTest::newRow("folder of original file") << "Option2"
+                                                 << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton3",
+                                                                "PushButton5", "Option2", "Resolution", "PushButton2"};
+    }
+    void tabFollowsTheLayout()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, order);
+        FormFixture f;
+        f.load();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QTest::mouseClick(f.form->findChild<QAbstractButton *>(chosen), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        f.child<QWidget>("ListView1")->setFocus();
+        QStringList forward{FocusName()};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << FocusName();
+        }
+        QCOMPARE(forward, order);
+        QStringList back{FocusName()};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(FocusName());
+        }
+        QCOMPARE(back, order);
+    }
+
+    // Every button and option has its own Alt key, marked in its caption, which otherwise reads
+    // as before; Alt+R goes to the resolution.
+    void altKeysReachTheControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<char>("key");
+        QTest::newRow("PushButton1") << "PushButton1" << "Add Word File(s)" << 'A';
+        QTest::newRow("PushButton4") << "PushButton4" << "Add All Word Files In Folder" << 'F';
+        QTest::newRow("PushButton3") << "PushButton3" << "Clear List" << 'C';
+        QTest::newRow("PushButton5") << "PushButton5" << "Load Sample/Example Files" << 'L';
+        QTest::newRow("Option1") << "Option1" << "Save results to this folder:" << 'T';
+        QTest::newRow("Option2") << "Option2" << "Save results in folder of original file" << 'O';
+        QTest::newRow("PushButton2") << "PushButton2" << "Start Saving As PNG" << 'S';
+        QTest::newRow("Resolution") << "ResolutionLabel" << "Resolution:" << 'R';
+    }
+    void altKeysReachTheControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(char, key);
+        FormFixture f;
+        f.load();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        auto *control = f.form->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        const QString text = control->property("text").toString();
+        QCOMPARE(testing::VisibleText(text), caption);
+        QCOMPARE(QKeySequence::mnemonic(text), QKeySequence(Qt::ALT | Qt::Key(key)));
+        auto *button = qobject_cast<QAbstractButton *>(control);
+        std::unique_ptr<QSignalSpy> clicks;
+        if (button)
+            clicks = std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
+        f.child<QWidget>("ListView1")->setFocus();
+        QTest::keyClick(f.form.get(), Qt::Key(key), Qt::AltModifier);
+        if (button)
+            QTRY_COMPARE(clicks->count(), 1);
+        else
+            QCOMPARE(FocusName(), QStringLiteral("Resolution"));
     }
 
     // Enter on a focused button presses it, as Space does.
