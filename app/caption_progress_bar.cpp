@@ -17,6 +17,12 @@ CaptionProgressBar::CaptionProgressBar(QWidget *parent) : QProgressBar(parent)
     setAlignment(Qt::AlignCenter);
 }
 
+void CaptionProgressBar::setBusy(bool busy)
+{
+    if (busy != this->busy())
+        setRange(0, busy ? 0 : 100);
+}
+
 void CaptionProgressBar::setCaption(const QString &caption)
 {
     m_caption = caption;

@@ -14,6 +14,9 @@ public:
     explicit CaptionProgressBar(QWidget *parent = nullptr);
 
     QString caption() const { return m_caption; }
+    // A moving bar without a value: the engine works, but no part of the work is known done.
+    void setBusy(bool busy);
+    bool busy() const { return minimum() == 0 && maximum() == 0; }
     void setCaption(const QString &caption);
     // What the bar shows: the caption, fitted to its width.
     QString text() const override;

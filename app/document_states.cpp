@@ -3,6 +3,7 @@
 #include "filelist/file_list_view.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 
@@ -12,12 +13,16 @@ namespace {
 
 QString Pages(int n) { return n == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(n); }
 
-// States without a symbol keep the room of one, so that paths do not move as the run goes.
-QIcon Blank()
+// An empty ring: left out, neither done nor failed. The styles have no symbol for that.
+QIcon NotStartedIcon()
 {
-    QPixmap empty(16, 16);
-    empty.fill(Qt::transparent);
-    return QIcon(empty);
+    QPixmap ring(16, 16);
+    ring.fill(Qt::transparent);
+    QPainter painter(&ring);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(128, 128, 128), 2));
+    painter.drawEllipse(QRectF(3, 3, 10, 10));
+    return QIcon(ring);
 }
 
 } // namespace
@@ -65,11 +70,13 @@ QIcon DocumentStateIcon(DocumentState::Kind kind)
         return style->standardIcon(QStyle::SP_MessageBoxCritical);
     case Kind::Stopped:
         return style->standardIcon(QStyle::SP_MediaStop);
-    case Kind::Waiting:
     case Kind::NotStarted:
+        return NotStartedIcon();
+    case Kind::Waiting:
         break;
     }
-    return Blank();
+    // Keeps the room of a symbol, so that paths do not move as the run goes.
+    return FileListView::blankIcon();
 }
 
 void ShowDocumentState(FileListView &list, int place, const DocumentState &state)

@@ -3,6 +3,7 @@
 #include "app/caption_progress_bar.h"
 #include "app/document_states.h"
 #include "app/is_installed.h"
+#include "app/resolution_box.h"
 #include "app/sample_files.h"
 #include "common/app_title.h"
 #include "common/error_report.h"
@@ -105,7 +106,10 @@ void Form1::PushButton2_Click()
 
 void Form1::runningChanged(bool running)
 {
-    m_pushButton2->setText(running ? QStringLiteral("Stop") : kStartCaption);
+    m_pushButton2->setText(running ? QStringLiteral("&Stop") : kStartCaption);
+    // Enter after the end's box must not start the next run: the focus leaves Start.
+    if (!running && focusWidget() == m_pushButton2)
+        m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::documentsTaken(int count) { m_list->markRunPlaces(count); }
@@ -186,6 +190,8 @@ void Form1::documentStarted(const QString &path, int position, int count)
 {
     m_progress.documentStarted(path, position, count);
     showProgress();
+    // The user sees which entry is at work even in a long list.
+    m_list->ensureVisible(m_list->positionOfRunPlace(position));
 }
 
 void Form1::pageDone(const QString &path, int done, int count)
@@ -202,7 +208,9 @@ void Form1::runEnded()
 
 void Form1::showProgress()
 {
-    m_progressBar->setValue(static_cast<int>(std::lround(qBound(0.0, m_progress.percent(), 100.0))));
+    m_progressBar->setBusy(m_progress.opening());
+    if (!m_progress.opening())
+        m_progressBar->setValue(static_cast<int>(std::lround(qBound(0.0, m_progress.percent(), 100.0))));
     m_progressBar->setCaption(m_progress.caption());
 }
 

@@ -19,13 +19,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 namespace folivane {
 
 class CaptionProgressBar;
 class FileListView;
 class Prompt;
+class ResolutionBox;
 class SettingsStore;
 
 // Everything the main window needs from outside; the program passes the real things, tests
@@ -68,8 +68,8 @@ public:
     FileListView *listView() const { return m_list; }
     BatchRun &batchRun() { return *m_batchRun; }
 
-    // The start button's caption between runs; during a run it reads "Stop".
-    static inline const QString kStartCaption = QStringLiteral("Start Saving As PNG");
+    // The start button's caption between runs (& marks its Alt key); during a run it reads "Stop".
+    static inline const QString kStartCaption = QStringLiteral("&Start Saving As PNG");
     // The window's font; the buttons use a larger one.
     static QFont WindowFont();
 
@@ -138,7 +138,7 @@ private:
     QRadioButton *m_option1 = nullptr;
     QRadioButton *m_option2 = nullptr;
     QLineEdit *m_text1 = nullptr;
-    QSpinBox *m_resolution = nullptr;
+    ResolutionBox *m_resolution = nullptr;
     bool m_placeWhenFramed = false; // shown, its frame not yet known
     QAction *m_followLinks = nullptr;
     QAction *m_unattended = nullptr;

@@ -3,8 +3,8 @@
 
 #include "app/caption_progress_bar.h"
 #include "app/form1.h"
+#include "app/resolution_box.h"
 #include "app/run_progress.h"
-#include "common/resolution.h"
 #include "filelist/file_list_view.h"
 
 #include <QGridLayout>
@@ -52,17 +52,16 @@ void Form1::buildControls()
     m_list = new FileListView(this);
     m_list->setWindowPointer(this);
     m_list->setPrompt(m_env.prompt);
-    // A few rows at least; the list takes whatever room the window has beyond that.
-    m_list->setMinimumHeight(m_list->fontMetrics().height() * 3);
+    // The list takes whatever room the window has beyond its few rows (its minimum size hint).
 
-    m_pushButton1 = button(this, "PushButton1", QStringLiteral("Add Word File(s)"));
-    m_pushButton4 = button(this, "PushButton4", QStringLiteral("Add All Word Files In Folder"));
-    m_pushButton3 = button(this, "PushButton3", QStringLiteral("Clear List"));
-    m_pushButton5 = button(this, "PushButton5", QStringLiteral("Load Sample/Example Files"));
+    m_pushButton1 = button(this, "PushButton1", QStringLiteral("&Add Word File(s)"));
+    m_pushButton4 = button(this, "PushButton4", QStringLiteral("Add All Word Files In &Folder"));
+    m_pushButton3 = button(this, "PushButton3", QStringLiteral("&Clear List"));
+    m_pushButton5 = button(this, "PushButton5", QStringLiteral("&Load Sample/Example Files"));
 
     m_frame1 = new QGroupBox(QStringLiteral("Save Option"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), m_frame1);
+    m_option1 = new QRadioButton(QStringLiteral("Save results to &this folder:"), m_frame1);
     m_option1->setObjectName(QStringLiteral("Option1"));
     m_option1->setChecked(true);
     m_frame3 = new QGroupBox(m_frame1);
@@ -71,15 +70,12 @@ void Form1::buildControls()
     m_text1 = new QLineEdit(m_frame3);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_pushButton6 = button(m_frame3, "PushButton6", QStringLiteral("..."));
-    m_option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), m_frame1);
+    m_option2 = new QRadioButton(QStringLiteral("Save results in folder of &original file"), m_frame1);
     m_option2->setObjectName(QStringLiteral("Option2"));
 
-    m_resolution = new QSpinBox(m_frame1);
-    m_resolution->setObjectName(QStringLiteral("Resolution"));
-    m_resolution->setRange(kMinDpi, kMaxDpi);
-    m_resolution->setValue(96);
-    m_resolution->setSuffix(QStringLiteral(" dpi"));
-    auto *resolutionLabel = new QLabel(QStringLiteral("Resolution:"), m_frame1);
+    m_resolution = new ResolutionBox(m_frame1);
+    auto *resolutionLabel = new QLabel(QStringLiteral("&Resolution:"), m_frame1);
+    resolutionLabel->setObjectName(QStringLiteral("ResolutionLabel"));
     resolutionLabel->setBuddy(m_resolution);
 
     m_pushButton2 = button(this, "PushButton2", kStartCaption);
@@ -101,8 +97,14 @@ void Form1::buildControls()
     auto *indent = new QHBoxLayout;
     indent->addSpacing(fontMetrics().height());
     indent->addWidget(m_frame3);
+    // Spacing kept tight so that a small screen has room for a few rows of the list.
     auto *options = new QVBoxLayout(m_frame1);
-    options->setSpacing(4);
+    options->setSpacing(2);
+    {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        options->getContentsMargins(&left, &top, &right, &bottom);
+        options->setContentsMargins(left, std::max(0, top - 2), right, std::max(0, bottom - 2));
+    }
     // Only the button and its caption take clicks, as before.
     options->addWidget(m_option1, 0, Qt::AlignLeft);
     options->addLayout(indent);
@@ -123,8 +125,8 @@ void Form1::buildControls()
     listButtons->addWidget(m_pushButton5, 1, 1);
 
     auto *window = new QVBoxLayout(this);
-    window->setContentsMargins(6, 6, 6, 6);
-    window->setSpacing(4);
+    window->setContentsMargins(6, 4, 6, 4);
+    window->setSpacing(3);
     window->addWidget(m_list, 1);
     window->addLayout(listButtons);
     window->addWidget(m_frame1);
@@ -139,8 +141,9 @@ void Form1::buildControls()
         frame->installEventFilter(this);
     }
 
-    QWidget *order[] = {m_list, m_pushButton1, m_pushButton4, m_pushButton2, m_pushButton3, m_pushButton5,
-                        m_text1, m_pushButton6, m_option1, m_option2, m_resolution};
+    // As the window reads: top to bottom, left to right.
+    QWidget *order[] = {m_list,    m_pushButton1, m_pushButton4, m_pushButton3, m_pushButton5, m_option1,
+                        m_text1,   m_pushButton6, m_option2,     m_resolution,  m_pushButton2};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 

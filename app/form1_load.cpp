@@ -4,6 +4,7 @@
 #include "app/caption_progress_bar.h"
 #include "app/cursor_file.h"
 #include "app/form1.h"
+#include "app/resolution_box.h"
 #include "app/is_installed.h"
 #include "app/sample_files.h"
 #include "common/app_title.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QUrl>
 
 namespace folivane {

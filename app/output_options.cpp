@@ -1,6 +1,7 @@
 // The "Save Option" group: where the PNG pages go.
 
 #include "app/form1.h"
+#include "app/resolution_box.h"
 #include "common/error_report.h"
 #include "common/paths.h"
 #include "common/settings_store.h"
@@ -8,7 +9,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSpinBox>
 
 namespace folivane {
 

@@ -26,35 +26,43 @@ inline double PagesPercent(double fromPercent, double toPercent, int done, int c
 class RunProgress {
 public:
     static inline const QString kRestCaption = QStringLiteral("Progress Bar");
+    // Opening a large document can take the engine a minute with no page to count.
+    static inline const QString kOpeningNote = QStringLiteral(" (opening the document...)");
 
     void documentStarted(const QString &path, int position, int count)
     {
         m_from = 100.0 * (position - 1) / count;
         m_to = 100.0 * position / count;
         m_percent = m_from;
-        m_caption = QStringLiteral("Processing: ") + FileNameOf(path);
+        m_opening = true;
+        m_caption = QStringLiteral("Processing: ") + FileNameOf(path) + kOpeningNote;
     }
     void pageDone(const QString &path, int done, int count)
     {
         m_caption = QStringLiteral("Processing: ") + FileNameOf(path) + QStringLiteral(" (Page ") + QString::number(done)
                     + QStringLiteral(" of ") + QString::number(count) + QStringLiteral(")");
         m_percent = PagesPercent(m_from, m_to, done, count);
+        m_opening = false;
     }
     void runEnded()
     {
         m_from = 0;
         m_to = 100;
         m_percent = 0;
+        m_opening = false;
         m_caption = kRestCaption;
     }
 
     double percent() const { return m_percent; }
     const QString &caption() const { return m_caption; }
+    // A document has started and none of its pages is done yet.
+    bool opening() const { return m_opening; }
 
 private:
     double m_from = 0;
     double m_to = 100;
     double m_percent = 0;
+    bool m_opening = false;
     QString m_caption = kRestCaption;
 };
 

@@ -9,7 +9,9 @@ void PushButton3_Click(Prompt &prompt, WindowPointer &pointer, FileListView &lis
 {
     Procedure proc(prompt, QStringLiteral("in Folivane2021/08/31.Form1.PushButton3_Click "));
     proc.step(100, [&] {
-        if (!pointer.isBusy())
+        if (pointer.isBusy())
+            list.sayLocked();
+        else
             list.clearEntries();
     });
 }

@@ -7,7 +7,7 @@ namespace folivane {
 
 class FileListView;
 
-// "Clear List": empties the list unless the window is busy; the column stays.
+// "Clear List": empties the list; the column stays. While the window is busy it says why not.
 void PushButton3_Click(Prompt &prompt, WindowPointer &pointer, FileListView &list);
 
 } // namespace folivane

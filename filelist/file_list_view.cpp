@@ -12,6 +12,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace folivane {
 
@@ -32,8 +36,13 @@ FileListView::FileListView(QWidget *parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setColumnCount(0);
     setHeaderHidden(false);
-    // Entries keep the width the user gives the column; long paths are cut at its edge.
+    // The column fills the list, wider only when the user drags it wider; long paths are cut at
+    // its edge.
     header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int newSize) {
+        if (!m_fitting)
+            m_chosenWidth = newSize;
+    });
     setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
                               "Move | line to right and out of window to reveal full names."));
 
@@ -55,18 +64,75 @@ void FileListView::addColumn(const QString &header)
     const int column = columnCount();
     setColumnCount(column + 1);
     headerItem()->setText(column, header);
+    updateGeometry(); // the header is part of the minimum size
 }
 
 void FileListView::setColumnWidthTwips(int column, int twips)
 {
-    setColumnWidth(column, (twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    {
+        const QScopedValueRollback fitting(m_fitting, true);
+        setColumnWidth(column, (twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    }
+    fitColumn();
+}
+
+void FileListView::fitColumn()
+{
+    // Hidden, the list has no width of its own yet: the design's width stands until it shows.
+    if (columnCount() == 0 || !isVisible())
+        return;
+    const QScopedValueRollback fitting(m_fitting, true);
+    setColumnWidth(0, std::max(viewport()->width(), m_chosenWidth));
+}
+
+bool FileListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        fitColumn();
+    return QTreeWidget::viewportEvent(event);
+}
+
+void FileListView::showEvent(QShowEvent *event)
+{
+    QTreeWidget::showEvent(event);
+    fitColumn();
+}
+
+QSize FileListView::minimumSizeHint() const
+{
+    // Every entry has an icon (see addEntry), so a row is as high as the first one or as an icon.
+    const int row = count() > 0 ? sizeHintForRow(0) : std::max(fontMetrics().height(), iconSize().height()) + 2;
+    const int height = 2 * frameWidth() + header()->sizeHint().height() + kLeastRows * row;
+    return QTreeWidget::minimumSizeHint().expandedTo(QSize(0, height));
+}
+
+QIcon FileListView::blankIcon()
+{
+    QPixmap empty(16, 16);
+    empty.fill(Qt::transparent);
+    return QIcon(empty);
+}
+
+void FileListView::sayLocked(QWidget *near)
+{
+    QWidget *anchor = near ? near : this;
+    QPoint at = anchor->mapToGlobal(anchor->rect().center());
+    if (!near) {
+        // Beside the entry in question when there is one in view.
+        if (QTreeWidgetItem *item = currentItem(); item && isShown(indexOfTopLevelItem(item) + 1))
+            at = viewport()->mapToGlobal(visualItemRect(item).bottomLeft());
+    }
+    QToolTip::showText(at, kLockedText, anchor, QRect(), 5000);
 }
 
 void FileListView::addEntry(const QString &path)
 {
     auto *item = new QTreeWidgetItem;
     item->setText(0, path);
+    item->setIcon(0, blankIcon());
     addTopLevelItem(item);
+    if (count() == 1)
+        updateGeometry(); // the minimum size now knows a real row
 }
 
 int FileListView::count() const { return topLevelItemCount(); }
@@ -110,6 +176,7 @@ void FileListView::markRunPlaces(int count)
         QTreeWidgetItem *item = topLevelItem(i);
         for (const int role : kRunRoles)
             item->setData(0, role, QVariant());
+        item->setIcon(0, blankIcon());
         if (i < count)
             item->setData(0, kRunPlaceRole, i + 1);
     }
@@ -191,8 +258,12 @@ bool FileListView::isShown(int position) const
 
 void FileListView::removeSelected()
 {
-    if (isBusy() || count() == 0)
+    if (count() == 0)
         return;
+    if (isBusy()) {
+        sayLocked();
+        return;
+    }
     const int position = selectedPosition();
     if (position == 0)
         return;

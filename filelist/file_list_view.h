@@ -31,9 +31,22 @@ public:
     // Where dropped folders report walk failures; without it drops are refused.
     void setPrompt(Prompt *prompt) { m_prompt = prompt; }
 
-    // Start-up: the one column and its width (15 twips to a pixel).
+    // Start-up: the one column and its width (15 twips to a pixel). The column never gets
+    // narrower than the list: a wider window shows more of long names.
     void addColumn(const QString &header);
     void setColumnWidthTwips(int column, int twips);
+
+    // Why the list refuses to change during a run, said in a tooltip near `near` (the list when
+    // null); nothing that needs an answer.
+    static inline const QString kLockedText =
+        QStringLiteral("The list cannot be changed while documents are being converted.");
+    void sayLocked(QWidget *near = nullptr);
+
+    // Room for an icon before every path, so that entries with and without a state line up.
+    static QIcon blankIcon();
+    // Room for at least this many rows, however small the window.
+    static constexpr int kLeastRows = 3;
+    QSize minimumSizeHint() const override;
 
     void addEntry(const QString &path);
     int count() const;
@@ -50,13 +63,13 @@ public:
     // Whether the entry's row is in view (at least half of it).
     bool isShown(int position) const;
 
-    // Delete key and double-click: removes the selected entry unless busy or empty; an entry
-    // scrolled out of view is brought into view instead.
+    // Delete key and double-click: removes the selected entry unless empty; an entry scrolled
+    // out of view is brought into view instead. When busy it only says why it does not.
     void removeSelected();
 
     // A batch run's documents: entries 1..count are marked with their place in the run (their
     // position now) and every entry's state is cleared. The mark and the state move with the
-    // entry's text when a drag swaps texts; entries added later have none.
+    // entry's text when a drag swaps texts; entries added later have none (a blank icon).
     void markRunPlaces(int count);
     // The entry holding the run's document at `place`; 0 when it has been removed.
     int positionOfRunPlace(int place) const;
@@ -78,8 +91,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fitColumn();
     bool isBusy() const { return m_pointer && m_pointer->isBusy(); }
     void resetWindowPointer();
     void startDrag();
@@ -95,6 +111,8 @@ private:
     bool m_dragActive = false;
     QPersistentModelIndex m_dragItem;
     std::optional<QCursor> m_dragCursor;
+    int m_chosenWidth = 0; // what the user dragged the column to; 0 before any drag
+    bool m_fitting = false;
 };
 
 } // namespace folivane

@@ -4,6 +4,7 @@
 #include "common/app_title.h"
 #include "filelist/file_list_view.h"
 #include "form_fixture.h"
+#include "support/visible_text.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +27,7 @@ const QString kLoadTag = QStringLiteral("in Folivane2021/08/31.Form1.Form_Load "
 QString CaptionOf(QWidget *w)
 {
     if (auto *b = qobject_cast<QAbstractButton *>(w))
-        return b->text();
+        return folivane::testing::VisibleText(b->text());
     if (auto *g = qobject_cast<QGroupBox *>(w))
         return g->title();
     if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -111,8 +112,9 @@ private slots:
                  QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
                                 "window to reveal full names."));
 
-        const QStringList expected{"ListView1", "PushButton1", "PushButton4", "PushButton2", "PushButton3",
-                                   "PushButton5", "Text1",     "PushButton6", "Option1",     "Option2"};
+        // As the window reads (Tab itself: test_window_layout).
+        const QStringList expected{"ListView1", "PushButton1", "PushButton4", "PushButton3", "PushButton5",
+                                   "Option1",   "Text1",       "PushButton6", "Option2",     "PushButton2"};
         QStringList order;
         QWidget *w = f.child<QWidget>("ListView1");
         do {

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolTip>
 
 using namespace folivane;
 using folivane::testing::FormFixture;
@@ -143,6 +144,37 @@ private slots:
         bad.load();
         QCOMPARE(bad.child<QSpinBox>("Resolution")->value(), 96);
         QVERIFY(bad.prompt.asked.isEmpty());
+    }
+
+    // Typing outside the range is not dropped without a word: the box says its range, and a
+    // value too small becomes the least one in sight.
+    void resolutionSaysItsRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("too large: the fourth digit is refused") << "9999" << 99 << true;
+        QTest::newRow("too small: the least one") << "5" << 24 << false;
+        QTest::newRow("in range") << "300" << 300 << false;
+    }
+    void resolutionSaysItsRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, value);
+        QFETCH(bool, hint);
+        FormFixture f;
+        f.load();
+        auto *resolution = f.child<QSpinBox>("Resolution");
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY2(resolution->toolTip().contains(QStringLiteral("24 to 600 dpi")), qPrintable(resolution->toolTip()));
+        QToolTip::showText(resolution->mapToGlobal(QPoint(1, 1)), QStringLiteral("before"), resolution);
+        resolution->setFocus();
+        resolution->selectAll();
+        QTest::keyClicks(resolution, typed);
+        QTest::keyClick(resolution, Qt::Key_Return);
+        QCOMPARE(resolution->value(), value);
+        QCOMPARE(QToolTip::text().contains(QStringLiteral("24 to 600 dpi")), hint);
     }
 
     void typingStoresEveryChange()

@@ -1,5 +1,6 @@
 // The bar's caption: shown on one line, shortened in the middle when it is too wide.
 #include "app/caption_progress_bar.h"
+#include "app/run_progress.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -69,6 +70,31 @@ private slots:
         QVERIFY(!rows.isEmpty());
         QVERIFY2(rows.last() - rows.first() < bar.fontMetrics().height(),
                  qPrintable(QStringLiteral("text from row %1 to %2").arg(rows.first()).arg(rows.last())));
+    }
+
+    // Between a document's start and its first page the engine is opening it: the bar has no
+    // value to show then, only that work goes on.
+    void openingShowsWorkWithoutAValue()
+    {
+        RunProgress progress;
+        CaptionProgressBar bar;
+        bar.resize(520, 27);
+        auto show = [&] {
+            bar.setBusy(progress.opening());
+            bar.setCaption(progress.caption());
+        };
+        progress.documentStarted(QStringLiteral("/d/big.docx"), 2, 4);
+        show();
+        QVERIFY(bar.busy());
+        QCOMPARE(bar.text(), QStringLiteral("Processing: big.docx (opening the document...)"));
+        progress.pageDone(QStringLiteral("/d/big.docx"), 1, 10);
+        show();
+        QVERIFY(!bar.busy());
+        QCOMPARE(bar.maximum(), 100);
+        QCOMPARE(progress.percent(), 27.5);
+        progress.runEnded();
+        show();
+        QVERIFY(!bar.busy());
     }
 };
 

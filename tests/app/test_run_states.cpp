@@ -6,6 +6,7 @@
 #include "support/scripted_prompt.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 using namespace folivane;
@@ -51,6 +52,13 @@ private slots:
         QCOMPARE(DocumentStateText({Kind(kind), page, pageCount, written, reason}), text);
         // Every state keeps the room of an icon, so that the paths stay in line as the run goes.
         QVERIFY(!DocumentStateIcon(Kind(kind)).isNull());
+        // Only a waiting document, about to start, shows no symbol.
+        const QImage image = DocumentStateIcon(Kind(kind)).pixmap(16, 16).toImage();
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        QCOMPARE(drawn, Kind(kind) != Kind::Waiting);
     }
 
     // A drag swaps texts, and each document's state goes with its path; the list's own words,

@@ -7,9 +7,11 @@
 #include "form_fixture.h"
 #include "support/fixture_documents.h"
 #include "support/link_fixtures.h"
+#include "support/visible_text.h"
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,16 +19,29 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace folivane;
 using folivane::testing::BadInput;
 using folivane::testing::FixtureDocument;
 using folivane::testing::FormFixture;
 using folivane::testing::RunWithoutGuard;
+using folivane::testing::VisibleText;
 
 namespace {
 
 const QString kStart = QStringLiteral("Start Saving As PNG");
+
+// Whether an icon draws anything (a blank one only keeps its room).
+bool Shows(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
 
 // A window with an output folder of its own and the given list.
 struct RunWindow {
@@ -182,7 +197,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
         QString textDuringRun;
         w.when(QStringLiteral("many-pages.odt (Page 2 of"), [&] {
-            textDuringRun = w.start()->text();
+            textDuringRun = VisibleText(w.start()->text());
             if (escape)
                 QTest::keyClick(w.f.form.get(), Qt::Key_Escape);
             else
@@ -191,7 +206,7 @@ private slots:
         w.start()->click();
 
         QCOMPARE(textDuringRun, QStringLiteral("Stop"));
-        QCOMPARE(w.start()->text(), kStart);
+        QCOMPARE(VisibleText(w.start()->text()), kStart);
         QVERIFY(!w.f.form->batchRun().RunInProgress());
         QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
         const QString ending = w.ending();
@@ -201,6 +216,7 @@ private slots:
         QVERIFY(w.f.prompt.errorReports().isEmpty());
         QVERIFY2(w.state(2).startsWith(QStringLiteral("Stopped after page ")), qPrintable(w.state(2)));
         QCOMPARE(w.state(3), QStringLiteral("Not started"));
+        QVERIFY(Shows(w.f.form->listView()->topLevelItem(2)->icon(0)));
         // The end offers the folder of the page that was kept, and opens nothing unasked.
         QCOMPARE(w.f.prompt.asked.last().folderOffered, w.out.path() + u'/');
         QVERIFY(w.f.prompt.opened.isEmpty());
@@ -245,6 +261,120 @@ private slots:
         w.start()->click();
         QCOMPARE(atNextStart.mid(1), QStringList(4, QStringLiteral("Waiting")));
         QCOMPARE(w.state(5), QStringLiteral("Not started"));
+        QVERIFY(Shows(list->topLevelItem(4)->icon(0)));
+
+        // An entry added after the run keeps the room of an icon, in line with those that show one.
+        list->addEntry(FixtureDocument(QStringLiteral("footnote.doc")));
+        const QIcon added = list->topLevelItem(5)->icon(0);
+        QVERIFY(!added.isNull());
+        QCOMPARE(added.actualSize(QSize(16, 16)), list->topLevelItem(0)->icon(0).actualSize(QSize(16, 16)));
+        QCOMPARE(list->visualItemRect(list->topLevelItem(5)).height(), list->visualItemRect(list->topLevelItem(0)).height());
+    }
+
+    // As each document starts, the list scrolls to its entry.
+    void listShowsTheDocumentAtWork()
+    {
+        const QStringList names{"letter.docx", "table.rtf", "picture.docx", "footnote.doc", "vertical-japanese.docx",
+                                "huge-page.odt", "landscape-section.docx", "report.odt"};
+        QStringList documents;
+        for (const QString &name : names)
+            documents << FixtureDocument(name);
+        RunWindow w(documents);
+        FileListView *list = w.f.form->listView();
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
+        w.f.form->resize(1, 1); // its smallest: a few rows in view
+        QTRY_COMPARE(w.f.form->size(), w.f.form->minimumSize());
+        QVERIFY(!list->isShown(7));
+        bool shown = false;
+        w.when(QStringLiteral("Processing: landscape-section.docx"), [&] {
+            shown = list->isShown(7);
+            w.start()->click(); // Stop
+        });
+        w.start()->click();
+        QVERIFY(shown);
+    }
+
+    // After a run the keyboard is on the list, so that an Enter after the end's box starts no
+    // second run.
+    void focusLeavesStartAfterARun()
+    {
+        RunWindow w({FixtureDocument(QStringLiteral("letter.docx"))});
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.f.form.get()));
+        w.start()->setFocus();
+        QTest::keyClick(w.start(), Qt::Key_Return);
+        QCOMPARE(w.pages(), QStringList{QStringLiteral("letter_1.png")});
+        const qsizetype boxes = w.f.prompt.asked.size();
+        QCOMPARE(w.f.form->focusWidget(), w.f.form->listView());
+        QTest::keyClick(w.f.form->focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.f.prompt.asked.size(), boxes);
+        QVERIFY(!w.f.form->batchRun().RunInProgress());
+    }
+
+    // While a document opens, before any page is done, the bar moves without a value and its
+    // caption says the document is being opened; the first page gives it a value again.
+    void barShowsTheEngineAtWorkWhileADocumentOpens()
+    {
+        RunWindow w({FixtureDocument(QStringLiteral("report.odt"))});
+        auto *bar = w.f.child<QProgressBar>("ProgressBar1");
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
+        int openingMaximum = -1;
+        QString openingCaption;
+        w.when(QStringLiteral("Processing: report.odt"), [&] {
+            openingMaximum = bar->maximum();
+            openingCaption = w.caption();
+        });
+        int pageMaximum = -1;
+        w.when(QStringLiteral("(Page 1 of"), [&] { pageMaximum = bar->maximum(); });
+        w.start()->click();
+        QCOMPARE(openingMaximum, 0);
+        QVERIFY2(openingCaption.contains(QStringLiteral("opening")), qPrintable(openingCaption));
+        QCOMPARE(pageMaximum, 100);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // Clear List, Delete and a double-click change nothing during a run, and say why in a
+    // tooltip rather than a box.
+    void listSaysWhyItCannotChangeDuringARun()
+    {
+        RunWindow w({FixtureDocument(QStringLiteral("report.odt")), FixtureDocument(QStringLiteral("letter.docx"))});
+        FileListView *list = w.f.form->listView();
+        w.f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.f.form.get()));
+        const std::vector<std::pair<QString, std::function<void()>>> actions{
+            {QStringLiteral("Delete"),
+             [&] {
+                 list->selectEntry(2);
+                 QTest::keyClick(list, Qt::Key_Delete);
+             }},
+            {QStringLiteral("double-click"),
+             [&] {
+                 const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
+                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+             }},
+            {QStringLiteral("Clear List"), [&] { w.f.child<QPushButton>("PushButton3")->click(); }},
+        };
+        QStringList said;
+        QList<int> counts;
+        w.when(QStringLiteral("report.odt (Page 1 of"), [&] {
+            for (const auto &[name, act] : actions) {
+                QToolTip::showText(list->mapToGlobal(QPoint(1, 1)), name, list); // what was there before
+                act();
+                said << QToolTip::text();
+                counts << list->count();
+            }
+            w.start()->click(); // Stop
+        });
+        w.start()->click();
+        QCOMPARE(said, QStringList(3, QStringLiteral("The list cannot be changed while documents are being converted.")));
+        QCOMPARE(counts, QList<int>(3, 2));
+        int boxes = 0;
+        for (const auto &box : w.f.prompt.asked)
+            boxes += box.text.contains(QStringLiteral("cannot be changed")) ? 1 : 0;
+        QCOMPARE(boxes, 0);
     }
 
     // The end of a run offers to open the folder the page images went to; the desktop opens

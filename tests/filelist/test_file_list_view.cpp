@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 using namespace folivane;
 using folivane::testing::FakeWindowPointer;
@@ -93,7 +94,8 @@ private slots:
         QCOMPARE(f.view.objectName(), QStringLiteral("ListView1"));
         QCOMPARE(f.view.columnCount(), 1);
         QCOMPARE(f.view.headerItem()->text(0), QStringLiteral(" Word File(s)"));
-        QCOMPARE(f.view.columnWidth(0), 467);
+        // The column fills the list (not the design's 467 px), so long names use all of its width.
+        QCOMPARE(f.view.columnWidth(0), f.view.viewport()->width());
 
         QCOMPARE(f.view.count(), 3);
         QVERIFY(f.view.ListContainsText(QStringLiteral("/d/b.doc")));
@@ -211,7 +213,6 @@ private slots:
     {
         QFETCH(QString, how);
         Fixture f(numbered(40));
-        QCOMPARE(f.view.entryAt(f.besideEntries()), 0);
         f.view.selectEntry(1);
         f.view.verticalScrollBar()->setValue(f.view.verticalScrollBar()->maximum());
         QVERIFY(!f.shown(1));
@@ -241,8 +242,10 @@ private slots:
         PushButton3_Click(prompt, f.pointer, f.view);
         QCOMPARE(f.view.count(), countAfter);
         QCOMPARE(f.view.headerItem()->text(0), QStringLiteral(" Word File(s)"));
-        QCOMPARE(f.view.columnWidth(0), 467);
+        QCOMPARE(f.view.columnWidth(0), f.view.viewport()->width());
+        // Refused during a run with a word, but not a box.
         QVERIFY(prompt.asked.isEmpty());
+        QCOMPARE(QToolTip::text() == FileListView::kLockedText, busy);
     }
 
     void dragSwapsRatherThanShifts()
