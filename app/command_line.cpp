@@ -20,12 +20,12 @@ void Describe(QCommandLineParser &parser)
     SetNames();
     parser.setApplicationDescription(QStringLiteral(
         "Turns word-processor documents (.doc, .docx, .odt, .rtf, ...) into PNG images, one per page.\n"
-        "Opens the window with the documents named in its list; a folder adds every file of its tree.\n"
+        "Opens the window with the documents named in its list; a folder adds the documents of its tree.\n"
         "folivane-cli converts without a window."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DOCUMENT"),
-                                 QStringLiteral("A document to list, or a folder: every file of its tree."),
+                                 QStringLiteral("A document to list, or a folder: the documents of its tree."),
                                  QStringLiteral("[DOCUMENT|FOLDER...]"));
 }
 
