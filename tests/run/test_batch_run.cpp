@@ -14,9 +14,11 @@ using folivane::testing::FakeRunningOffice;
 
 namespace {
 
+// What is found is the user's own LibreOffice, which the engine never touches: the question says
+// so, and asks to close nothing.
 const QString kQuestion = QStringLiteral(
-    "Word may be open. It is recommended that you close Word first. Close LibreOffice (the process soffice.bin) if "
-    "necessary.\r\n\r\nWould you like to proceed anyway?");
+    "LibreOffice is open. Folivane converts with its own engine and leaves your LibreOffice and its documents "
+    "alone, so you need not close it.\r\n\r\nWould you like to proceed anyway?");
 
 } // namespace
 
