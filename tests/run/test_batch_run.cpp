@@ -108,6 +108,34 @@ private slots:
         QVERIFY(!run.RunInProgress());
     }
 
+    // Pages beside their sources, in a folder nobody can create files in (/proc, as read-only
+    // bundled samples): one box for the folder's one cause, its other documents not tried and
+    // listed at the end with the reason; a document of another folder is still tried.
+    void unwritableSourceFolderIsReportedOnce()
+    {
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/proc/a.docx"), QStringLiteral("/proc/b.docx"), QStringLiteral("/sys/d.docx"),
+                        QStringLiteral("/proc/c.docx")};
+        host.option1 = false;
+        host.option2 = true;
+        struct NoGuard : BatchRun {
+            using BatchRun::BatchRun;
+            bool WordOpenCancels() override { return false; }
+        } run(host);
+        run.PushButton2_Click();
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 2); // once for each folder
+        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write the page images of a.docx into /proc")), qPrintable(reports[0]));
+        QVERIFY2(reports[1].contains(QStringLiteral("Cannot write the page images of d.docx into /sys")), qPrintable(reports[1]));
+        const QString ending = host.scripted.messages().last().text;
+        QVERIFY2(ending.contains(QStringLiteral("4 failed")), qPrintable(ending));
+        for (const char *name : {"b.docx", "c.docx"})
+            QVERIFY2(ending.contains(QStringLiteral("%1: Not converted: the page images cannot be written into /proc")
+                                         .arg(QString::fromLatin1(name))),
+                     qPrintable(ending));
+        QVERIFY(!run.RunInProgress());
+    }
+
     void guardAsksOnlyWhenTheWordProcessorRuns()
     {
         if (IsWordRunning())
