@@ -38,7 +38,7 @@ inline constexpr Setting<QString> kLastOutputFolder{"LastFolderDot", [] { return
 // The folder last chosen when adding a whole folder; both folder browsers start there.
 inline constexpr Setting<QString> kLastAddedFolder{"LastFolder", [] { return QString(); }};
 // The file extension last asked for when adding a whole folder.
-inline constexpr Setting<QString> kAddFolderExtension{"Extension", [] { return QStringLiteral("doc"); }};
+inline constexpr Setting<QString> kAddFolderExtension{"Extension", [] { return QStringLiteral("doc, docx"); }};
 // Every picture a document links to on this computer is loaded, not only those in its folder or below.
 inline constexpr Setting<bool> kFollowLinks{"FollowLinks", [] { return false; }};
 // A run does not stop at failures: they are listed at the end (the error box's "Do not stop for

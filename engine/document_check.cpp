@@ -54,6 +54,9 @@ void CheckType(const std::string &path, UnoBridge &bridge)
     const DetectedType type = bridge.detectType(FileUrl(path));
     if (!type.recognized)
         Fail("The file is not a document that LibreOffice recognizes; it may be damaged or of another kind.");
+    if (type.documentService.empty())
+        Fail("LibreOffice cannot open this file as a text document: it is not a word-processor document "
+             "(LibreOffice recognizes it as " + (type.uiName.empty() ? type.typeName : type.uiName) + ").");
     if (type.documentService != "com.sun.star.text.TextDocument")
         Fail("The file is not a word-processor document (LibreOffice recognizes it as " +
              (type.uiName.empty() ? type.typeName : type.uiName) + ").");

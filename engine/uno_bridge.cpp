@@ -11,6 +11,7 @@
 #include "engine/uno_pdf.h"
 #include "engine/uno_print.h"
 #include "engine/uno_source.h"
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 #include "engine/uno_view.h"
 
@@ -65,7 +66,7 @@ public:
                     found = doc; // the worker holds one document at a time
             }
         } catch (const css::uno::Exception &e) {
-            throw std::runtime_error("LibreOffice could not prepare the document (" + Utf8(e.Message) + ").");
+            throw std::runtime_error(Explained("LibreOffice could not prepare the document", Utf8(e.Message)));
         }
         if (!found.is())
             throw std::runtime_error("LibreOffice did not open the file as a text document.");
@@ -119,7 +120,7 @@ public:
             m_pageCursor->jumpToStartOfPage();
             return pages;
         } catch (const css::uno::Exception &e) {
-            throw std::runtime_error("LibreOffice could not lay out the document (" + Utf8(e.Message) + ").");
+            throw std::runtime_error(Explained("LibreOffice could not lay out the document", Utf8(e.Message)));
         }
     }
 
@@ -187,7 +188,7 @@ private:
             m_pageCursor.set(m_viewCursor, UNO_QUERY_THROW);
         } catch (const css::uno::Exception &e) {
             detach();
-            throw std::runtime_error("LibreOffice could not prepare the document (" + Utf8(e.Message) + ").");
+            throw std::runtime_error(Explained("LibreOffice could not prepare the document", Utf8(e.Message)));
         }
     }
 
@@ -210,7 +211,7 @@ private:
         try {
             m_paragraphs.applyChanges(MainText(copy->document()));
         } catch (const css::uno::Exception &e) {
-            throw std::runtime_error("LibreOffice could not change the paragraph's indent to print it (" + Utf8(e.Message) + ").");
+            throw std::runtime_error(Explained("LibreOffice could not change the paragraph's indent to print it", Utf8(e.Message)));
         }
         m_printCopy = std::move(copy);
         return m_printCopy->document();
@@ -227,7 +228,7 @@ private:
         try {
             return MainText(m_document);
         } catch (const css::uno::Exception &e) {
-            throw std::runtime_error("LibreOffice could not list the document's paragraphs (" + Utf8(e.Message) + ").");
+            throw std::runtime_error(Explained("LibreOffice could not list the document's paragraphs", Utf8(e.Message)));
         }
     }
 
@@ -278,7 +279,7 @@ folivane_create_uno_bridge(std::string *why)
         return new Bridge(std::move(context));
     } catch (const css::uno::Exception &e) {
         if (why)
-            *why = "LibreOffice's component context could not be reached (" + Utf8(e.Message) + ").";
+            *why = Explained("LibreOffice's component context could not be reached", Utf8(e.Message));
         return nullptr;
     } catch (const std::runtime_error &e) {
         if (why)

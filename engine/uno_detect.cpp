@@ -2,6 +2,7 @@
 
 #include "engine/uno_detect.h"
 
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -55,17 +56,22 @@ DetectedType DetectType(const Reference<css::uno::XComponentContext> &context, c
             Reference<css::container::XNameAccess> filters(
                 factory->createInstanceWithContext("com.sun.star.document.FilterFactory", context), UNO_QUERY_THROW);
             Sequence<css::beans::PropertyValue> filterProps;
-            if (filters->hasByName(filter) && (filters->getByName(filter) >>= filterProps)) {
-                for (const auto &p : filterProps) {
-                    rtl::OUString v;
-                    if (p.Name == "DocumentService" && (p.Value >>= v))
-                        result.documentService = Utf8(v);
-                }
+            try {
+                if (filters->hasByName(filter))
+                    filters->getByName(filter) >>= filterProps;
+            } catch (const css::uno::Exception &) {
+                // A filter of a module that is not installed (a PDF needs Draw) is listed but
+                // cannot be had: then nothing here opens the file, which is what the user is told.
+            }
+            for (const auto &p : std::as_const(filterProps)) {
+                rtl::OUString v;
+                if (p.Name == "DocumentService" && (p.Value >>= v))
+                    result.documentService = Utf8(v);
             }
         }
         result.plainText = type == "generic_Text" || type == "writer_Text" || type.startsWith("writer_Text_encoded");
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not examine the file (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not examine the file", Utf8(e.Message)));
     }
     return result;
 }

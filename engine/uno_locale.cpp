@@ -1,6 +1,7 @@
 #include "engine/uno_locale.h"
 
 #include "engine/uno_configuration.h"
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/container/XNameReplace.hpp>
@@ -25,7 +26,7 @@ void FollowSystemLocale(const Reference<css::uno::XComponentContext> &context)
         settings->replaceByName("ooSetupSystemLocale", Any(rtl::OUString()));
         Reference<css::util::XChangesBatch>(settings, UNO_QUERY_THROW)->commitChanges();
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice's locale could not be set to the system's (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice's locale could not be set to the system's", Utf8(e.Message)));
     }
 }
 

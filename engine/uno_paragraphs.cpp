@@ -2,6 +2,7 @@
 
 #include "engine/uno_paragraphs.h"
 
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -110,7 +111,7 @@ std::vector<std::pair<double, double>> ParagraphList::indents(const Text &text)
         m_indentsKnown = true;
     } catch (const css::uno::Exception &e) {
         m_indents.clear();
-        throw std::runtime_error("LibreOffice could not list the document's paragraphs (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not list the document's paragraphs", Utf8(e.Message)));
     }
     return m_indents;
 }
@@ -134,7 +135,7 @@ void ParagraphList::setIndent(const Text &text, int paragraph, bool right, doubl
         }
         m_pagesKnown = false; // the layout moves
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not change the paragraph's indent (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not change the paragraph's indent", Utf8(e.Message)));
     }
 }
 
@@ -169,7 +170,7 @@ std::string ParagraphList::pageText(const Text &text, const Reference<css::text:
         }
         return result;
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not read the text of the page (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not read the text of the page", Utf8(e.Message)));
     }
 }
 
@@ -185,7 +186,7 @@ void ParagraphList::applyChanges(const Text &copy) const
             paragraphs[static_cast<std::size_t>(at.first)].props->setPropertyValue(IndentProperty(at.second), Any(value));
         }
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not change the paragraph's indent to print it (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not change the paragraph's indent to print it", Utf8(e.Message)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/uno_pdf.h"
 
 #include "engine/uno_configuration.h"
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/NamedValue.hpp>
@@ -85,7 +86,7 @@ std::string PrintedPdf(const Reference<css::uno::XComponentContext> &context, co
         arguments.getArray()[2] = Property("FilterData", Any(Sequence<css::beans::PropertyValue>(settings.data(), static_cast<sal_Int32>(settings.size()))));
         storable->storeToURL("private:stream", arguments);
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not print the document to PDF (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not print the document to PDF", Utf8(e.Message)));
     }
     std::string pdf = sink->take();
     if (pdf.empty())
@@ -111,7 +112,7 @@ int PrintedPageCount(const Reference<css::uno::XComponentContext> &context, cons
             Any(model), Sequence<css::beans::PropertyValue>(options.data(), static_cast<sal_Int32>(options.size())));
         return pages > 0 ? static_cast<int>(pages) : -1;
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not lay out the document (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not lay out the document", Utf8(e.Message)));
     }
 }
 

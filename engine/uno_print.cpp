@@ -3,6 +3,7 @@
 #include "engine/load_errors.h"
 #include "engine/uno_content.h"
 #include "engine/uno_source.h"
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -36,7 +37,7 @@ HiddenDocument::HiddenDocument(const Reference<css::uno::XComponentContext> &con
         m_component = loader->loadComponentFromURL(U(fileUrl), "_blank", 0, Joined(args, source));
     } catch (const css::uno::Exception &e) {
         refuseLostContent(*interaction, context, fileUrl);
-        throw std::runtime_error("LibreOffice could not open the document to print it (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not open the document to print it", Utf8(e.Message)));
     }
     refuseLostContent(*interaction, context, fileUrl);
     m_document.set(m_component, UNO_QUERY);

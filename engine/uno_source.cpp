@@ -2,6 +2,7 @@
 
 #include "engine/uno_source.h"
 
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/io/SequenceInputStream.hpp>
@@ -30,7 +31,7 @@ Sequence<css::beans::PropertyValue> DocumentSource::arguments(const Reference<cs
     try {
         args.getArray()[0].Value <<= css::io::SequenceInputStream::createStreamFromSequence(context, m_bytes);
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not read the document from memory (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not read the document from memory", Utf8(e.Message)));
     }
     return args;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/uno_view.h"
 
+#include "engine/office_message.h"
 #include "engine/uno_text.h"
 
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
@@ -54,7 +55,7 @@ int ReadPageFit(const Reference<css::beans::XPropertySet> &viewSettings)
         default: return 0; // none
         }
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not read the view's zoom (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not read the view's zoom", Utf8(e.Message)));
     }
 }
 
@@ -70,7 +71,7 @@ void WritePageFit(const Reference<css::beans::XPropertySet> &viewSettings, int v
     try {
         viewSettings->setPropertyValue("ZoomType", Any(type));
     } catch (const css::uno::Exception &e) {
-        throw std::runtime_error("LibreOffice could not change the view's zoom (" + Utf8(e.Message) + ").");
+        throw std::runtime_error(Explained("LibreOffice could not change the view's zoom", Utf8(e.Message)));
     }
 }
 

@@ -33,7 +33,8 @@ QStringList AddFilesDialogFilters()
     QStringList patterns;
     for (const char *extension : kDocumentExtensions)
         patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
-    return {QStringLiteral("Word Documents (*.do*)"), QStringLiteral("All Documents (%1)").arg(patterns.join(u' ')),
+    // Every type first: a first filter of Word's alone hid .odt and .rtf documents.
+    return {QStringLiteral("All Documents (%1)").arg(patterns.join(u' ')), QStringLiteral("Word Documents (*.do*)"),
             QStringLiteral("All Files (*.*)")};
 }
 

@@ -13,7 +13,7 @@ class FileListView;
 inline constexpr int kTooManyFilesError = 20476;
 inline constexpr qsizetype kLargestSelectionText = 30000;
 
-// Title and filters of the add-files dialog; the first filter is the active one.
+// Title and filters of the add-files dialog; the first filter, every document type, is the active one.
 QString AddFilesDialogTitle();
 QStringList AddFilesDialogFilters();
 

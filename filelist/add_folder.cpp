@@ -25,7 +25,7 @@ void PushButton4_Click(Prompt &prompt, SettingsStore &settings, WindowPointer &p
         answer = prompt
                      .input(QStringLiteral("Enter file extension to load:\r\r"
                                            "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
-                            ApplicationTitle(), settings.GetSetting(QStringLiteral("Extension"), QStringLiteral("doc")))
+                            ApplicationTitle(), settings.GetSetting(QStringLiteral("Extension"), kFirstProposedExtensions))
                      .value_or(QString())
                      .trimmed();
         extensions = ReadExtensionAnswer(answer);

@@ -16,6 +16,10 @@ struct ExtensionAnswer {
     QString described() const; // "doc", "doc or txt", "doc, odt or txt"
 };
 
+// Proposed before the user ever answered: an extension matches whole, so "doc" alone would
+// leave out the .docx files people mean.
+inline const QString kFirstProposedExtensions = QStringLiteral("doc, docx");
+
 // nullopt when some part cannot be an extension (a folder separator, or nothing but dots).
 std::optional<ExtensionAnswer> ReadExtensionAnswer(const QString &answer);
 

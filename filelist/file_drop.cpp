@@ -1,8 +1,10 @@
 #include "filelist/file_drop.h"
 
+#include "common/app_title.h"
 #include "common/error_report.h"
 #include "common/native_names.h"
 #include "common/paths.h"
+#include "filelist/document_types.h"
 #include "filelist/folder_files.h"
 #include "filelist/folder_walk.h"
 #include "filelist/unnamed_report.h"
@@ -41,9 +43,20 @@ void DropPaths(const DroppedItems &items, Prompt &prompt, const std::function<vo
             continue;
         }
         QStringList folders{path + kSeparator};
+        const qsizetype unnamedBefore = unnamed.size();
         GetSubDirectories2016(folders, true, prompt, &unnamed);
         Procedure proc(prompt, kDropTag);
-        AppendFolderSetFiles(folders, QStringLiteral("*.*"), proc, append, &unnamed);
+        // Only documents: a folder's photos and PDFs would each end in an error box.
+        int added = 0;
+        AppendFolderSetFiles(
+            folders, DocumentPattern(), proc,
+            [&](const QString &file) {
+                append(file);
+                ++added;
+            },
+            &unnamed);
+        if (added == 0 && unnamed.size() == unnamedBefore)
+            prompt.message(QStringLiteral("No document was found in %1 or its subfolders.").arg(path), ApplicationTitle());
     }
     ReportUnnamedPaths(prompt, unnamed);
 }

@@ -21,8 +21,9 @@ struct DroppedItems {
 };
 DroppedItems ReadDroppedUrls(const QList<QUrl> &urls);
 
-// Adds dropped items in drop order: a file as it is (no filter at all), a folder as every file
-// of its tree, breadth first, by the folder rules (no "~" names, no writable dot-files). Then
+// Adds dropped items in drop order: a file as it is (no filter at all), a folder as the
+// documents of its tree (kDocumentExtensions, any letter case), breadth first, by the folder
+// rules (no "~" names, no writable dot-files); a folder without one is said to have none. Then
 // one box names everything left out because its name is not valid text.
 void DropPaths(const DroppedItems &items, Prompt &prompt, const std::function<void(const QString &)> &append);
 void DropPaths(const QStringList &paths, Prompt &prompt, const std::function<void(const QString &)> &append);

@@ -93,16 +93,6 @@ QList<SubFolder> SubFolders(const QByteArray &folder)
 
 } // namespace
 
-bool HasUnsafeCharacters(const QString &name)
-{
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u < 32 || (u >= 127 && u <= 159) || u == u'?' || c == QChar::ReplacementCharacter)
-            return true;
-    }
-    return false;
-}
-
 void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt, QList<QByteArray> *unnamed)
 {
     Procedure proc(prompt, kWalkTag);
@@ -171,8 +161,6 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, Prompt &prompt, Q
                     unnamed->append(QFile::encodeName(NormalizeSlashes(folder)) + sub.native + '/');
                 continue;
             }
-            if (sub.native.size() > NAME_MAX || HasUnsafeCharacters(sub.name) || sub.name.contains(u'?'))
-                continue;
             // Links are followed, but no folder is entered twice, so link loops end.
             if (!seen.insert(sub.id).second)
                 continue;

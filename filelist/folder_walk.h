@@ -9,11 +9,6 @@
 
 namespace folivane {
 
-// True when a folder name holds a character the walk must not follow: a control character
-// (below 32, or 127 to 159), "?", or a byte sequence that is not valid in the file name
-// encoding. Letters of every script are safe.
-bool HasUnsafeCharacters(const QString &name);
-
 // Extends a set of folders (each ending in "/") with all their subfolders, level by level, so
 // the set ends up in breadth-first order: the given folders, their children, grandchildren...
 // Symbolic links to folders are followed, but no folder is entered twice, so link loops end.

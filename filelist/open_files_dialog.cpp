@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "filelist/add_files.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -17,10 +18,18 @@ class FilesDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
-    QStringList chosen() const { return m_chosen.value_or(selectedFiles()); }
+    QStringList chosen() const
+    {
+        QStringList files = m_chosen.value_or(selectedFiles());
+        for (const QString &typed : m_typedHidden)
+            if (!files.contains(typed))
+                files.append(typed);
+        return files;
+    }
 
     void accept() override
     {
+        m_typedHidden = typedHiddenFiles();
         const OpenChoice choice = ChooseOnOpen(selectedFiles());
         if (!choice.files.isEmpty()) {
             m_chosen = choice.files;
@@ -38,7 +47,23 @@ public:
     }
 
 private:
+    // Qt takes the selection in the list over the typed names once any typed name is in the
+    // list, so a typed file the filter hides was lost.
+    QStringList typedHiddenFiles() const
+    {
+        QStringList hidden;
+        const QStringList selected = selectedFiles();
+        const auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        for (const QString &name : TypedNames(edit ? edit->text() : QString())) {
+            const QString path = QDir::cleanPath(directory().absoluteFilePath(name));
+            if (!selected.contains(path) && FileExists(path) && !IsFolder(path))
+                hidden.append(path);
+        }
+        return hidden;
+    }
+
     std::optional<QStringList> m_chosen;
+    QStringList m_typedHidden;
 };
 
 bool IsBelow(const QString &folder, const QString &path)
@@ -47,6 +72,19 @@ bool IsBelow(const QString &folder, const QString &path)
 }
 
 } // namespace
+
+QStringList TypedNames(const QString &text)
+{
+    if (!text.contains(u'"'))
+        return text.trimmed().isEmpty() ? QStringList() : QStringList{text.trimmed()};
+    QStringList names;
+    const QStringList parts = text.split(u'"');
+    // The quoted names are the odd parts: "a" "b" splits into "", a, " ", b, "".
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        if (!parts[i].isEmpty())
+            names.append(parts[i]);
+    return names;
+}
 
 OpenChoice ChooseOnOpen(const QStringList &selected)
 {

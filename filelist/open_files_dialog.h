@@ -20,9 +20,12 @@ struct OpenChoice {
 };
 OpenChoice ChooseOnOpen(const QStringList &selected);
 
+// The names typed into the dialog's name box: several in double quotes, else the text as one.
+QStringList TypedNames(const QString &text);
+
 // The add-files dialog: several existing files, the request's filters as labels (the first
-// one active), opened in the request's start folder. The chosen paths in dialog order, empty
-// on cancel.
+// one active), opened in the request's start folder. The chosen paths in dialog order, then any
+// typed file the active filter hid, empty on cancel.
 QStringList OpenFilesDialog(QWidget *owner, const Prompt::OpenFilesRequest &request);
 
 } // namespace folivane

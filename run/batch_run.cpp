@@ -13,6 +13,7 @@
 #include "word/word.h"
 #include "word/word_guard.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QScopedValueRollback>
 
@@ -35,6 +36,15 @@ QString NextToOpen(RunHost &host, const RunStems &stems, const QStringList &entr
             return path;
     }
     return {};
+}
+
+// The folder a document's page images go to beside it, without a trailing "/" (the root is "/").
+QString SourceFolder(const QString &path)
+{
+    QString folder = FolderOf(AbsolutePath(path));
+    if (folder.size() > 1)
+        folder.chop(1);
+    return folder;
 }
 
 QStringList ListEntries(RunHost &host)
@@ -142,6 +152,9 @@ void BatchRun::PushButton2_Click()
         for (int place = 1; place <= entries.size(); ++place)
             m_host.documentState(place, {});
         RunOutcome outcome;
+        // Source folders found unwritable in this run, with why: read-only samples gave one box
+        // per document for one cause; their folder is shown once, its other documents listed.
+        QHash<QString, QString> unwritableBeside;
         qsizetype bound = 0;
         QString currentPath;
         proc.step(118, [&] { bound = entries.size(); });
@@ -177,8 +190,23 @@ void BatchRun::PushButton2_Click()
                     word::ExpectNextDocument(NextToOpen(session, stems, entries, i), m_host.enginePool);
                 const int place = static_cast<int>(i + 1);
                 session.beginDocument(currentPath, place);
+                const QString besideFolder = session.option2Selected() ? SourceFolder(currentPath) : QString();
+                if (const auto known = unwritableBeside.constFind(besideFolder); known != unwritableBeside.cend()) {
+                    word::DocumentWillNotBeOpened(AbsolutePath(currentPath), m_host.enginePool);
+                    session.noteUnshownFailure(QStringLiteral("Not converted: the page images cannot be written into %1: %2.")
+                                                   .arg(besideFolder, known.value()));
+                    session.documentFinished(currentPath, 0, 0);
+                    ExportResult skipped;
+                    skipped.failuresReported = 1;
+                    m_host.documentState(place, Record(outcome, currentPath, skipped, false, session.documentFailures()));
+                    session.beginDocument(QString());
+                    return;
+                }
                 m_host.documentState(place, DocumentState::converting(0, 0));
                 const ExportResult result = SaveDocAsPNG(session, currentPath);
+                if (!besideFolder.isEmpty() && result.pagesWritten == 0 && result.failuresReported > 0)
+                    if (const QString problem = OutputFolderProblem(besideFolder); !problem.isEmpty())
+                        unwritableBeside.insert(besideFolder, problem);
                 m_host.documentState(place, Record(outcome, currentPath, result, session.stopRequested(), session.documentFailures()));
                 session.beginDocument(QString());
             });

@@ -4,6 +4,12 @@
 
 namespace folivane {
 
+void RunSession::noteUnshownFailure(const QString &description)
+{
+    m_prompt.failures << description;
+    m_prompt.unshown << FileNameOf(m_document) + QStringLiteral(": ") + description;
+}
+
 bool RunSession::RunPrompt::reportFailure(const FailureReport &report, bool offerToGoOn)
 {
     (void)offerToGoOn;

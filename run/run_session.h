@@ -50,6 +50,9 @@ public:
         m_place = place;
         m_prompt.failures.clear();
     }
+    // A failure of the current document told without a box, as its cause was shown once already:
+    // listed at the end of the run.
+    void noteUnshownFailure(const QString &description);
     // The descriptions of the failures reported for the current document, shown or not.
     const QStringList &documentFailures() const { return m_prompt.failures; }
     const QString &currentDocument() const { return m_document; }

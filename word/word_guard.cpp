@@ -29,8 +29,11 @@ bool WordOpenCancels(Prompt &prompt, SettingsStore *settings)
     }
     if (!ask)
         return false;
-    const QString question = QStringLiteral("Word may be open. It is recommended that you close Word first. "
-                                            "Close LibreOffice (the process soffice.bin) if necessary.")
+    // What runs is the user's LibreOffice, not Word, and the engine never touches it: nothing
+    // needs closing. The question itself is the program's own.
+    const QString question = QStringLiteral("LibreOffice is open. %1 converts with its own engine and leaves "
+                                            "your LibreOffice and its documents alone, so you need not close it.")
+                                 .arg(ApplicationTitle())
         + QStringLiteral("\r\n\r\n") + QStringLiteral("Would you like to proceed anyway?");
     if (!settings)
         return !prompt.askYesNo(question, ApplicationTitle());

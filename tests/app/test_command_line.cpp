@@ -60,6 +60,8 @@ private slots:
                                                "-h, --help"};
         QTest::newRow("-h") << QStringList{"-h"} << QStringList{"Usage: "};
         QTest::newRow("--version") << QStringList{"--version"} << QStringList{"Folivane 1."};
+        QTest::newRow("Qt's own option, then --version") << QStringList{"-platform", "offscreen", "--version"}
+                                                         << QStringList{"Folivane 1."};
     }
     void helpAndVersion()
     {
@@ -72,11 +74,23 @@ private slots:
             QVERIFY2(ran.out.contains(part), qPrintable(ran.out));
     }
 
+    // Answered before a display is needed: without one the program used to abort (core dump).
+    void unknownOptionIsBadUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::newRow("with a display") << QStringList{"--no-such-option"} << true;
+        QTest::newRow("without a display") << QStringList{"--no-such-option"} << false;
+        QTest::newRow("beside Qt's own option") << QStringList{"-style", "fusion", "--no-such-option"} << false;
+    }
     void unknownOptionIsBadUsage()
     {
-        const Ran ran = Run({QStringLiteral("--no-such-option")}, true);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
+        const Ran ran = Run(arguments, display);
         QCOMPARE(ran.exitCode, 1);
-        QVERIFY2(ran.err.contains(QStringLiteral("no-such-option")), qPrintable(ran.err));
+        QVERIFY2(ran.err.contains(QStringLiteral("Unknown option 'no-such-option'")), qPrintable(ran.err));
+        QCOMPARE(ran.out, QString());
     }
 
     // Paths that do not exist are named in one message and not put in the list.

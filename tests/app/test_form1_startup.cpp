@@ -410,14 +410,15 @@ private slots:
     }
 
     // Files and folders named on the command line are added as a drop adds them: a file as
-    // it is, a folder as every file of its tree; a relative name from the current folder.
+    // it is, a folder as the documents of its tree (not its photos); a relative name from the
+    // current folder.
     void commandLineFiles()
     {
         FormFixture f;
         f.load();
         const QString base = f.dir.filePath(QStringLiteral("documents"));
         QVERIFY(QDir().mkpath(base + QStringLiteral("/folder/sub")));
-        for (const char *name : {"a.docx", "b c.odt", "folder/one.doc", "folder/sub/two.rtf"})
+        for (const char *name : {"a.docx", "b c.odt", "folder/one.doc", "folder/photo.jpg", "folder/sub/two.rtf"})
             WriteFile(base + u'/' + QString::fromLatin1(name), "x");
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(base));

@@ -37,8 +37,10 @@ private slots:
         QTest::newRow("breadth first, names without regard to case")
             << QStringList{"sub/deep/z.doc", "sub/B.doc", "a.doc", "Sub2/c.doc", "C.doc"}
             << QStringList{"a.doc", "C.doc", "sub/B.doc", "Sub2/c.doc", "sub/deep/z.doc"};
-        QTest::newRow("folders with control characters") << QStringList{"bad\001name/x.doc", "ok/y.doc"}
-                                                         << QStringList{"ok/y.doc"};
+        // Any character but "/" may name a folder here; none is left out.
+        QTest::newRow("folders with control characters or \"?\"")
+            << QStringList{"bad\001name/x.doc", "ok/y.doc", "what?/z.doc"}
+            << QStringList{"bad\001name/x.doc", "ok/y.doc", "what?/z.doc"};
     }
     void windowRules()
     {
@@ -119,7 +121,7 @@ private slots:
         QCOMPARE(cli.exitCode(), 0);
         const QString help = QString::fromUtf8(cli.readAllStandardOutput());
         for (const char *rule : {"Add All Word", "breadth first", "without regard to case", "\"~\"", "hidden files",
-                                 "control character", "cannot be read", "through links", "not valid UTF-8", "\\xNN"})
+                                 "cannot be read", "through links", "not valid UTF-8", "\\xNN"})
             QVERIFY2(help.contains(QLatin1String(rule)), rule);
     }
 };

@@ -135,7 +135,7 @@ private slots:
         const SettingsStore store(ini);
         QCOMPARE(store.get(settings::kSaveToFolder), true);
         QCOMPARE(store.get(settings::kSaveBesideSource), false);
-        QCOMPARE(store.get(settings::kAddFolderExtension), QStringLiteral("doc"));
+        QCOMPARE(store.get(settings::kAddFolderExtension), QStringLiteral("doc, docx"));
         QCOMPARE(store.get(settings::kLastAddedFolder), QString());
         QCOMPARE(store.stored(settings::kOutputFolder), std::nullopt);
         QCOMPARE(store.get(settings::kOutputFolder), DefaultOutputFolderText());

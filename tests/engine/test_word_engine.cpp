@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <signal.h>
@@ -274,6 +275,9 @@ private slots:
         // An encrypted container in place of the zip package: LibreOffice's type detection, asked
         // first, takes it for plain text.
         QTest::newRow("password-protected .docx") << BadInput(QStringLiteral("password.docx")) << QStringLiteral("The document is password-protected.");
+        // Known to LibreOffice, but only to its Draw, which is not installed: said plainly.
+        QTest::newRow("a PDF") << BadInput(QStringLiteral("blank-page.pdf"))
+                               << QStringLiteral("LibreOffice cannot open this file as a text document");
         QTest::newRow("missing") << QStringLiteral("/nonexistent/folder/report.doc") << QStringLiteral("does not exist");
         QTest::newRow("a folder named like a document") << BadInput(QStringLiteral("folder.docx")) << QStringLiteral("folder");
         // The package opens, its text does not: LibreOffice says why, and no blank page is made.
@@ -292,6 +296,9 @@ private slots:
         auto app = CreateApplication();
         const QString why = FailureOf([&] { app->Documents().Open(file); });
         QVERIFY2(why.contains(expected), qPrintable(why));
+        // LibreOffice's own source files and lines say nothing to the person converting.
+        static const QRegularExpression sourceLocation(QStringLiteral("\\.(cxx|hxx):\\d+"));
+        QVERIFY2(!why.contains(sourceLocation), qPrintable(why));
         // Nothing is open, and the next document converts.
         QVERIFY(FailureOf([&] { app->ActiveDocument().Repaginate(); }).contains(QStringLiteral("no document is open")));
         app->quit();

@@ -23,18 +23,18 @@ class TestAddFiles : public QObject {
 private slots:
     void initTestCase() { SetApplicationTitle(QStringLiteral("Folivane")); }
 
-    void dialogIsAskedForWordDocumentsFirst()
+    void dialogIsAskedForEveryDocumentTypeFirst()
     {
         ScriptedPrompt prompt;
         FileListView view;
         PushButton1_Click(prompt, view);
         QCOMPARE(prompt.lastOpenFiles.title, QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files"));
-        // Word's own filter first, then every type the engine reads, then every file.
+        // Every type the engine reads first (.odt and .rtf are not hidden), then Word's own
+        // filter, then every file.
         QCOMPARE(prompt.lastOpenFiles.filters,
-                 (QStringList{QStringLiteral("Word Documents (*.do*)"),
-                              QStringLiteral("All Documents (*.doc *.docx *.docm *.dot *.dotx *.dotm *.odt *.ott *.fodt "
+                 (QStringList{QStringLiteral("All Documents (*.doc *.docx *.docm *.dot *.dotx *.dotm *.odt *.ott *.fodt "
                                              "*.rtf *.sxw *.wpd *.wps)"),
-                              QStringLiteral("All Files (*.*)")}));
+                              QStringLiteral("Word Documents (*.do*)"), QStringLiteral("All Files (*.*)")}));
         // Cancel adds nothing and says nothing.
         QCOMPARE(view.count(), 0);
         QCOMPARE(prompt.asked.size(), 1);

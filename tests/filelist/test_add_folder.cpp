@@ -55,7 +55,7 @@ class TestAddFolder : public QObject {
         tree.file(QStringLiteral("sub/c.doc"));
         tree.file(QStringLiteral("sub/deep/D.DOC"));
         tree.file(QStringLiteral("z/e.doc"));
-        tree.file(QStringLiteral("bad\001name/hidden-away.doc")); // not entered
+        tree.file(QStringLiteral("what?/found.doc"));             // "?" is an ordinary character
         tree.folder(QStringLiteral("sub/deep"));
         tree.link(QStringLiteral("sub/deep/back"), tree.root()); // a loop
     }
@@ -108,14 +108,15 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("doc") << "doc"
-                             << QStringList{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "z/e.doc", "sub/deep/D.DOC"};
+                             << QStringList{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "what?/found.doc", "z/e.doc",
+                                            "sub/deep/D.DOC"};
         QTest::newRow("letters in any case") << "DoC"
-                                             << QStringList{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "z/e.doc",
-                                                            "sub/deep/D.DOC"};
+                                             << QStringList{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "what?/found.doc",
+                                                            "z/e.doc", "sub/deep/D.DOC"};
         QTest::newRow("txt") << "txt" << QStringList{"notes.txt"};
         QTest::newRow("every file") << "*"
                                     << QStringList{".readonly.doc", "a.doc", "b.doc", "notes.txt", "README",
-                                                   "sub/c.doc", "z/e.doc", "sub/deep/D.DOC"};
+                                                   "sub/c.doc", "what?/found.doc", "z/e.doc", "sub/deep/D.DOC"};
         QTest::newRow("nothing matches") << "pdf" << QStringList{};
     }
     void addsTheTreeBreadthFirst()
@@ -141,15 +142,16 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("entries");
-        const QStringList docs{".readonly.doc", "a.doc", "b.doc", "sub/c.doc", "z/e.doc", "sub/deep/D.DOC"};
+        const QStringList docs{".readonly.doc", "a.doc", "b.doc", "sub/c.doc",
+                               "what?/found.doc", "z/e.doc", "sub/deep/D.DOC"};
         QTest::newRow("leading dot") << ".doc" << "doc" << docs;
         QTest::newRow("blanks") << " doc " << "doc" << docs;
         QTest::newRow("capitals") << "DOC" << "DOC" << docs;
         QTest::newRow("wildcard form") << "*.doc" << "doc" << docs;
         QTest::newRow("a list") << "doc, .TXT"
                                 << "doc, TXT"
-                                << QStringList{".readonly.doc", "a.doc", "b.doc", "notes.txt", "sub/c.doc", "z/e.doc",
-                                               "sub/deep/D.DOC"};
+                                << QStringList{".readonly.doc", "a.doc", "b.doc", "notes.txt", "sub/c.doc",
+                                               "what?/found.doc", "z/e.doc", "sub/deep/D.DOC"};
         QTest::newRow("a list twice naming one file") << "doc;doc" << "doc" << docs;
     }
     void extensionAnswersAreCleaned()

@@ -35,6 +35,8 @@ class TestFileDrop : public QObject {
             tree.file(QStringLiteral("one/.writable"));
             tree.file(QStringLiteral("one/.readonly"), false);
             tree.file(QStringLiteral("one/sub/c.txt"));
+            tree.file(QStringLiteral("one/sub/e.ODT"));
+            tree.file(QStringLiteral("one/sub/photo.jpg"));
             tree.file(QStringLiteral("two/d.doc"));
             tree.file(QStringLiteral("~$loose.doc"));
             tree.file(QStringLiteral("loose.pdf"));
@@ -76,30 +78,46 @@ class TestFileDrop : public QObject {
     };
 
 private slots:
+    // A dropped file is taken as it is; a dropped folder gives its documents (every type the
+    // engine reads, in any letter case), as "Add All Word Files In Folder" does, so photos and
+    // PDFs in it do not end in error boxes. A folder without a document is said to have none.
     void dropsAddFilesAndFolderTrees_data()
     {
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<QStringList>("entries");
-        const QStringList one{"one/.readonly", "one/a.pdf", "one/b.doc", "one/sub/c.txt"};
+        QTest::addColumn<QString>("said");
+        const QStringList one{"one/b.doc", "one/sub/e.ODT"};
         QTest::newRow("files as they are") << QStringList{"loose.pdf", "~$loose.doc"}
-                                           << QStringList{"loose.pdf", "~$loose.doc"};
-        QTest::newRow("a folder, every type") << QStringList{"one"} << one;
-        QTest::newRow("two folders in drop order") << QStringList{"two", "one"} << QStringList{"two/d.doc"} + one;
-        QTest::newRow("a folder and a file") << QStringList{"one", "loose.pdf"} << one + QStringList{"loose.pdf"};
+                                           << QStringList{"loose.pdf", "~$loose.doc"} << QString();
+        QTest::newRow("a folder, its documents") << QStringList{"one"} << one << QString();
+        QTest::newRow("two folders in drop order") << QStringList{"two", "one"} << QStringList{"two/d.doc"} + one
+                                                   << QString();
+        QTest::newRow("a folder and a file") << QStringList{"one", "loose.pdf"} << one + QStringList{"loose.pdf"}
+                                             << QString();
+        QTest::newRow("a folder without documents") << QStringList{"one/sub/photos"} << QStringList{}
+                                                    << "No document was found in ";
     }
     void dropsAddFilesAndFolderTrees()
     {
         QFETCH(QStringList, dropped);
         QFETCH(QStringList, entries);
+        QFETCH(QString, said);
         Fixture f;
+        f.tree.file(QStringLiteral("one/sub/photos/p.jpg"));
         QMimeData data;
         data.setUrls(f.urls(dropped));
         QVERIFY(f.send(QEvent::DragEnter, data));
         QVERIFY(f.send(QEvent::DragMove, data));
         QVERIFY(f.send(QEvent::Drop, data));
+        QCoreApplication::processEvents(); // the walk runs once the drop has returned
         QTRY_COMPARE(f.entries(), entries);
         QVERIFY(!f.pointer.history.contains(PointerCode::Hourglass));
-        QVERIFY(f.prompt.asked.isEmpty());
+        if (said.isEmpty()) {
+            QVERIFY(f.prompt.asked.isEmpty());
+        } else {
+            QCOMPARE(f.prompt.messages().size(), 1);
+            QVERIFY2(f.prompt.messages()[0].text.startsWith(said), qPrintable(f.prompt.messages()[0].text));
+        }
     }
 
     void namesThatAreNotTextAreReported_data()

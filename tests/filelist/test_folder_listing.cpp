@@ -135,26 +135,6 @@ private slots:
         QVERIFY(!IsRootFolder(tree.root()));
         QVERIFY(!IsRootFolder(QString()));
     }
-
-    void unsafeCharacters_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("unsafe");
-        QTest::newRow("plain") << "Reports 2021" << false;
-        QTest::newRow("other scripts") << QStringLiteral("Отчёты 報告") << false;
-        QTest::newRow("tab") << "a\tb" << true;
-        QTest::newRow("delete") << QStringLiteral("a\u007Fb") << true;
-        QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << true;
-        QTest::newRow("just past C1") << QStringLiteral("a\u00A0b") << false;
-        QTest::newRow("question mark") << "what?" << true;
-        QTest::newRow("undecodable byte") << QFile::decodeName(QByteArray("bad\xff")) << true;
-    }
-    void unsafeCharacters()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, unsafe);
-        QCOMPARE(HasUnsafeCharacters(name), unsafe);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestFolderListing)

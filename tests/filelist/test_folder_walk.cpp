@@ -46,14 +46,23 @@ private slots:
         QVERIFY(prompt.asked.isEmpty());
     }
 
-    void unsafeNamesAreNotEntered()
+    // On Linux only "/" and NUL cannot be part of a name: a folder named with "?" or a control
+    // character is as much the user's as any other, and its documents are found too.
+    void foldersWithAnyCharacterAreEntered()
     {
         Tree tree;
-        tree.folder(QStringLiteral("bad\001name/child"));
-        tree.folder(QStringLiteral("what?/child"));
-        tree.folder(QString::fromUtf8("Отчёты/child"));
+        const QStringList names{QStringLiteral("bad\001name"), QStringLiteral("what?"), QStringLiteral("a\u0085b"),
+                                QString::fromUtf8("Отчёты")};
+        for (const QString &name : names)
+            tree.folder(name + QStringLiteral("/child"));
         ScriptedPrompt prompt;
-        QCOMPARE(walk(tree, prompt), (QStringList{"", QString::fromUtf8("Отчёты/"), QString::fromUtf8("Отчёты/child/")}));
+        const QStringList walked = walk(tree, prompt);
+        QCOMPARE(walked.size(), 1 + 2 * names.size());
+        for (const QString &name : names) {
+            QVERIFY2(walked.contains(name + u'/'), qPrintable(name));
+            QVERIFY2(walked.contains(name + QStringLiteral("/child/")), qPrintable(name));
+        }
+        QVERIFY(prompt.asked.isEmpty());
     }
 
     void linksAreFollowedButNoFolderTwice()
@@ -65,11 +74,8 @@ private slots:
         tree.link(QStringLiteral("b"), tree.path(QStringLiteral("a"))); // a second way into a
         tree.folder(QStringLiteral("c"));
         tree.link(QStringLiteral("c/to-inner"), tree.path(QStringLiteral("a/inner")));
-        // A way in that is never taken does not keep the folder out by the other way.
-        tree.folder(QStringLiteral("e"));
-        tree.link(QStringLiteral("\001to-e"), tree.path(QStringLiteral("e")));
         ScriptedPrompt prompt;
-        QCOMPARE(walk(tree, prompt), (QStringList{"", "a/", "c/", "e/", "a/inner/"}));
+        QCOMPARE(walk(tree, prompt), (QStringList{"", "a/", "c/", "a/inner/"}));
     }
 
     void subfoldersInTheOrderOfFileNames()

@@ -151,6 +151,52 @@ private slots:
         QCOMPARE(result, expected);
     }
 
+    // Names typed into the name box are the user's choice even where the active filter hides
+    // them: here "Word Documents" hides f.odt, which used to be dropped without a word.
+    void typedNamesHiddenByTheFilterAreKept()
+    {
+        Fixture f;
+        f.tree.file(QStringLiteral("f.odt"));
+        const QString typed = QStringLiteral("\"a.doc\" \"f.odt\"");
+        bool stuck = false;
+        whenDialogOpens([&](QFileDialog *dialog) {
+            // Once the folder is listed, Qt selects the typed names it shows and takes that
+            // selection over the typed names; the focus keeps the names in the box.
+            auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            QVERIFY(list);
+            QTRY_VERIFY(Row(list, QStringLiteral("a.doc")).isValid());
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            edit->setText(typed);
+            QCOMPARE(edit->text(), typed);
+            if (!open(dialog)) {
+                stuck = true;
+                dialog->reject();
+            }
+        });
+        const QStringList result = OpenFilesDialog(nullptr, f.request());
+        QVERIFY2(!stuck, "Open left the dialog open");
+        QCOMPARE(result, (QStringList{f.tree.path(QStringLiteral("a.doc")), f.tree.path(QStringLiteral("f.odt"))}));
+    }
+
+    void typedNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one name") << "report.odt" << QStringList{"report.odt"};
+        QTest::newRow("quoted names") << "\"a.doc\" \"b c.odt\"" << QStringList{"a.doc", "b c.odt"};
+        QTest::newRow("nothing") << "" << QStringList{};
+    }
+    void typedNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        QCOMPARE(TypedNames(text), names);
+    }
+
     void aFolderAloneIsEntered()
     {
         Fixture f;

@@ -43,7 +43,7 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 
 # Started as the menu entry starts it (its Exec line, %F replaced by the files), the installed
-# window program lists the files after its start-up checks, a folder as every file of its tree.
+# window program lists the files after its start-up checks, a folder as the documents of its tree.
 docs="$root/documents"
 mkdir -p "$docs/folder/sub" "$root/home"
 cp "$app/Samples/letter.docx" "$docs/letter.docx"

@@ -14,9 +14,11 @@ using folivane::testing::FakeRunningOffice;
 
 namespace {
 
+// What is found is the user's own LibreOffice, which the engine never touches: the question says
+// so, and asks to close nothing.
 const QString kQuestion = QStringLiteral(
-    "Word may be open. It is recommended that you close Word first. Close LibreOffice (the process soffice.bin) if "
-    "necessary.\r\n\r\nWould you like to proceed anyway?");
+    "LibreOffice is open. Folivane converts with its own engine and leaves your LibreOffice and its documents "
+    "alone, so you need not close it.\r\n\r\nWould you like to proceed anyway?");
 
 } // namespace
 
@@ -103,6 +105,34 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("Cannot write the page images into ") + host.folder) && reports[0].contains(why),
                  qPrintable(reports[0]));
+        QVERIFY(!run.RunInProgress());
+    }
+
+    // Pages beside their sources, in a folder nobody can create files in (/proc, as read-only
+    // bundled samples): one box for the folder's one cause, its other documents not tried and
+    // listed at the end with the reason; a document of another folder is still tried.
+    void unwritableSourceFolderIsReportedOnce()
+    {
+        FakeRunHost host;
+        host.entries = {QStringLiteral("/proc/a.docx"), QStringLiteral("/proc/b.docx"), QStringLiteral("/sys/d.docx"),
+                        QStringLiteral("/proc/c.docx")};
+        host.option1 = false;
+        host.option2 = true;
+        struct NoGuard : BatchRun {
+            using BatchRun::BatchRun;
+            bool WordOpenCancels() override { return false; }
+        } run(host);
+        run.PushButton2_Click();
+        const QStringList reports = host.scripted.errorReports();
+        QCOMPARE(reports.size(), 2); // once for each folder
+        QVERIFY2(reports[0].contains(QStringLiteral("Cannot write the page images of a.docx into /proc")), qPrintable(reports[0]));
+        QVERIFY2(reports[1].contains(QStringLiteral("Cannot write the page images of d.docx into /sys")), qPrintable(reports[1]));
+        const QString ending = host.scripted.messages().last().text;
+        QVERIFY2(ending.contains(QStringLiteral("4 failed")), qPrintable(ending));
+        for (const char *name : {"b.docx", "c.docx"})
+            QVERIFY2(ending.contains(QStringLiteral("%1: Not converted: the page images cannot be written into /proc")
+                                         .arg(QString::fromLatin1(name))),
+                     qPrintable(ending));
         QVERIFY(!run.RunInProgress());
     }
 
