@@ -3,6 +3,7 @@
 // its worker is ended, and the end says what was stopped.
 #include "form_fixture.h"
 #include "support/run_without_guard.h"
+#include "support/visible_text.h"
 #include "filelist/file_list_view.h"
 #include "word/word.h"
 #include "engine_client/engine_options.h"
@@ -68,8 +69,9 @@ private slots:
         auto *start = f.child<QPushButton>("PushButton2");
 
         QElapsedTimer sinceStop;
+        QString startDuringRun;
         QTimer::singleShot(1500, f.form.get(), [&] {
-            QCOMPARE(start->text(), QStringLiteral("Stop"));
+            startDuringRun = folivane::testing::VisibleText(start->text());
             sinceStop.start();
             if (escape)
                 QTest::keyClick(f.form.get(), Qt::Key_Escape);
@@ -79,6 +81,7 @@ private slots:
         start->click(); // returns when the run has ended
         const double seconds = sinceStop.elapsed() / 1000.0;
         qInfo("The run ended %.2f s after Stop, during an open of 60 s.", seconds);
+        QCOMPARE(startDuringRun, QStringLiteral("Stop"));
         QVERIFY2(sinceStop.isValid() && seconds < 30, qPrintable(QString::number(seconds)));
         QVERIFY2(f.prompt.errorReports().isEmpty(), qPrintable(f.prompt.errorReports().join(u'\n')));
         const QString ending = f.prompt.asked.last().text;

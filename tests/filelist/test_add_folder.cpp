@@ -80,7 +80,7 @@ private slots:
                  QStringLiteral("Enter file extension to load:\r\r"
                                 "(* for all files, txt for all txt files, doc for all doc files, etc.)"));
         QCOMPARE(f.prompt.asked.front().title, QStringLiteral("Folivane"));
-        QCOMPARE(f.prompt.lastProposed, QStringLiteral("doc"));
+        QCOMPARE(f.prompt.lastProposed, QStringLiteral("doc, docx"));
         QVERIFY(!f.settings.value(QStringLiteral("Extension")));
         QVERIFY(!f.settings.value(QStringLiteral("LastFolder")));
         QVERIFY(f.pointer.history.isEmpty());

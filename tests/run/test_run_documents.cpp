@@ -213,9 +213,9 @@ private slots:
         // Each document owns half the bar; the last value is the bar at rest.
         QCOMPARE(host.values, (QList<double>{0, 12.5, 25, 37.5, 50, 50, 75, 100, 0}));
         QCOMPARE(host.captions,
-                 (QStringList{"Processing: mixed-page-sizes.odt", "Processing: mixed-page-sizes.odt (Page 1 of 4)",
+                 (QStringList{"Processing: mixed-page-sizes.odt (opening the document...)", "Processing: mixed-page-sizes.odt (Page 1 of 4)",
                               "Processing: mixed-page-sizes.odt (Page 2 of 4)", "Processing: mixed-page-sizes.odt (Page 3 of 4)",
-                              "Processing: mixed-page-sizes.odt (Page 4 of 4)", "Processing: meeting-minutes.doc",
+                              "Processing: mixed-page-sizes.odt (Page 4 of 4)", "Processing: meeting-minutes.doc (opening the document...)",
                               "Processing: meeting-minutes.doc (Page 1 of 2)", "Processing: meeting-minutes.doc (Page 2 of 2)",
                               "Progress Bar"}));
     }
