@@ -21,8 +21,9 @@ public:
     bool RunInProgress() const { return m_runInProgress; }
     // True from the first document to the end of the run, while a stop can be asked for.
     bool Converting() const { return m_session != nullptr; }
-    // The page in hand is finished, the document's pages written so far are removed, and the
-    // documents after it are not started. Nothing happens outside Converting().
+    // The engine's work in hand is abandoned (its worker ended), the document's pages written so
+    // far are removed, and the documents after it are not started. Nothing happens outside
+    // Converting().
     void requestStop();
     // The document being converted; empty between documents and outside a run.
     QString currentDocument() const;

@@ -159,7 +159,8 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
     proc.step(138, [&] { Need(app).ActiveWindow().ActivePane().View().Zoom().SetPageFit(word::wdPageFitBestFit); });
 
     // The first page that cannot be written ends the document: the rest could not be either. A
-    // stop asked for during a run ends it after the page in hand.
+    // stop asked for during a run ends it before the next page (the window's also abandons the
+    // engine's work in hand).
     while (!writer.failed() && proc.test(140, [&] { return !lastPass && !host.stopRequested(); })) {
         proc.step(142, [&] { host.setPointer(PointerCode::Hourglass); });
         proc.step(144, [&] { ++pageIndex; });

@@ -182,13 +182,13 @@ private slots:
 
     // The start button becomes "Stop" during a run, and Escape does the same: the engine's work
     // in hand is abandoned, the document's pages are removed, and the end says what was done.
-    void stopEndsTheRunAfterThePageInHand_data()
+    void stopEndsTheRunAtOnce_data()
     {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Stop button") << false;
         QTest::newRow("Escape") << true;
     }
-    void stopEndsTheRunAfterThePageInHand()
+    void stopEndsTheRunAtOnce()
     {
         QFETCH(bool, escape);
         RunWindow w({FixtureDocument(QStringLiteral("letter.docx")), FixtureDocument(QStringLiteral("many-pages.odt")),
