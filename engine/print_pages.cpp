@@ -63,6 +63,13 @@ struct PrintPages::Pdf {
     std::unique_ptr<SplashOutputDev> device;
     std::vector<int> pages; // the printed page of each of its pages
 
+    // Width and height in points of its page (Poppler's number), turned as it is drawn.
+    std::pair<double, double> size(int page) const
+    {
+        const double across = doc->getPageCropWidth(page), down = doc->getPageCropHeight(page);
+        return doc->getPageRotate(page) % 180 != 0 ? std::pair{down, across} : std::pair{across, down};
+    }
+
     // The PDF's own number (1-based) of a printed page; 0 when it does not hold it.
     int find(int page) const
     {
@@ -192,10 +199,7 @@ PrintPages::Pdf &PrintPages::pdfHolding(int printed, int &page)
 std::pair<double, double> PrintPages::pageSize(int printed)
 {
     int page = 0;
-    const Pdf &pdf = pdfHolding(printed, page);
-    const bool sideways = pdf.doc->getPageRotate(page) % 180 != 0;
-    const double across = pdf.doc->getPageCropWidth(page), down = pdf.doc->getPageCropHeight(page);
-    return sideways ? std::pair{down, across} : std::pair{across, down};
+    return pdfHolding(printed, page).size(page);
 }
 
 void PrintPages::render(int printed, int dpi, Writer &out)
@@ -203,7 +207,7 @@ void PrintPages::render(int printed, int dpi, Writer &out)
     int page = 0;
     Pdf &pdf = pdfHolding(printed, page);
     // Refused before painting, as the tiled path refuses it: the picture must fit one frame.
-    const auto [across, down] = pageSize(printed);
+    const auto [across, down] = pdf.size(page);
     const PixelSize size = PagePixels(across, down, dpi);
     if (const std::string refusal = OversizedPage(printed, size, dpi); !refusal.empty())
         throw std::runtime_error(refusal);

@@ -78,6 +78,8 @@ DocumentState Record(RunOutcome &outcome, const QString &path, const ExportResul
     if (result.failuresReported > 0 || result.pagesWritten == 0) {
         // No page and no word about it still counts as a failure: a run never ends in silence.
         outcome.failed << (failures.isEmpty() ? path : path + QStringLiteral(": ") + failures.first());
+        if (!failures.isEmpty())
+            outcome.failedReasons.insert(FileNameOf(path) + QStringLiteral(": ") + failures.first());
         return {Kind::Failed, 0, result.pageCount, result.pagesWritten, failures.join(u'\n')};
     }
     outcome.converted << path;

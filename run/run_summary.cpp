@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QUrl>
 
-#include <algorithm>
 
 namespace folivane {
 
@@ -85,13 +84,9 @@ QString RunSummary(const RunOutcome &outcome)
         text += Listed(QStringLiteral("Failed:"), outcome.failed);
     // A failure already given as a failed document's reason is not listed twice.
     QStringList unshown;
-    for (const QString &failure : outcome.unshownFailures) {
-        const bool given = std::any_of(outcome.failed.cbegin(), outcome.failed.cend(), [&](const QString &line) {
-            return FileNameOf(line.section(QStringLiteral(": "), 0, 0)) + QStringLiteral(": ") + line.section(QStringLiteral(": "), 1) == failure;
-        });
-        if (!given)
+    for (const QString &failure : outcome.unshownFailures)
+        if (!outcome.failedReasons.contains(failure))
             unshown << failure;
-    }
     if (!unshown.isEmpty())
         text += Listed(QStringLiteral("Errors not shown during the run:"), unshown);
     return text + warnings;

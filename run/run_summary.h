@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@ struct RunOutcome {
 
     QStringList converted;      // every page written, nothing reported
     QStringList failed;         // a failure reported, or no page written: "path: the first failure's words"
+    QSet<QString> failedReasons; // "name: the first failure's words" of those, as unshown failures read
     std::optional<Stopped> stopped; // the document the user stopped in its middle
     int notStarted = 0;         // documents after a stop
     QStringList unshownFailures; // collected after the user chose not to stop, "name: description"

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,33 @@ QImage Page(const QString &folder, const QString &name)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The page of `document` converted alone in a fresh worker, and converted after `before` in the
+// same worker (--jobs 1, one list).
+struct AloneAndAfter {
+    QImage alone;
+    QImage after;
+    QString aloneFolder;
+    QString afterFolder;
+};
+
+AloneAndAfter ConvertAloneAndAfter(const QTemporaryDir &dir, const QString &render, const QString &before, const QString &document)
+{
+    AloneAndAfter out;
+    const QString alone = out.aloneFolder = dir.filePath(QStringLiteral("alone"));
+    out.afterFolder = dir.filePath(QStringLiteral("after"));
+    const QString page = QFileInfo(document).completeBaseName() + QStringLiteral("_1.png");
+    const QStringList common{QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out")};
+    const Run first = Cli(common + QStringList{alone, document});
+    const Run second = Cli(common + QStringList{out.afterFolder, before, document});
+    if (first.status != 0 || second.status != 0)
+        qWarning("%s%s", qPrintable(first.err), qPrintable(second.err));
+    else {
+        out.alone = Page(alone, page);
+        out.after = Page(out.afterFolder, page);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestCliWorkerHistory : public QObject {
@@ -64,23 +92,18 @@ private slots:
     {
         QFETCH(QString, render);
         QTemporaryDir dir;
-        const QString alone = dir.filePath(QStringLiteral("alone"));
-        const QString after = dir.filePath(QStringLiteral("after"));
-        const Run first = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), alone, kSecond});
-        QVERIFY2(first.status == 0, qPrintable(first.err));
-        const Run second = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), after, kFirst, kSecond});
-        QVERIFY2(second.status == 0, qPrintable(second.err));
-        QCOMPARE(Pngs(alone), QStringList{QStringLiteral("tracked_changes_second_1.png")});
-        QCOMPARE(Pngs(after), (QStringList{QStringLiteral("tracked_changes_first_1.png"), QStringLiteral("tracked_changes_second_1.png")}));
-
-        const QImage fresh = Page(alone, QStringLiteral("tracked_changes_second_1.png"));
-        const QImage used = Page(after, QStringLiteral("tracked_changes_second_1.png"));
+        const AloneAndAfter pages = ConvertAloneAndAfter(dir, render, kFirst, kSecond);
+        QVERIFY(!pages.alone.isNull() && !pages.after.isNull());
+        QCOMPARE(Pngs(pages.aloneFolder), QStringList{QStringLiteral("tracked_changes_second_1.png")});
+        QCOMPARE(Pngs(pages.afterFolder), (QStringList{QStringLiteral("tracked_changes_first_1.png"), QStringLiteral("tracked_changes_second_1.png")}));
+        const QImage &fresh = pages.alone;
+        const QImage &used = pages.after;
         // The insertion is drawn in an author's colour: a page without one would prove nothing.
         QVERIFY(MainColour(fresh) != 0);
         QCOMPARE(QColor(MainColour(used)).name(), QColor(MainColour(fresh)).name());
         QVERIFY(used == fresh);
         // Every document starts the list afresh: each one's only author takes the same colour.
-        QCOMPARE(QColor(MainColour(Page(after, QStringLiteral("tracked_changes_first_1.png")))).name(), QColor(MainColour(fresh)).name());
+        QCOMPARE(QColor(MainColour(Page(pages.afterFolder, QStringLiteral("tracked_changes_first_1.png")))).name(), QColor(MainColour(fresh)).name());
     }
 
     // A document opened in a view (the tiles route opens each one so) is remembered as visited,
@@ -90,14 +113,10 @@ private slots:
     {
         QFETCH(QString, render);
         QTemporaryDir dir;
-        const QString alone = dir.filePath(QStringLiteral("alone"));
-        const QString after = dir.filePath(QStringLiteral("after"));
-        const Run first = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), alone, kLink});
-        QVERIFY2(first.status == 0, qPrintable(first.err));
-        const Run second = Cli({QStringLiteral("--render"), render, QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--out"), after, kFirst, kLink});
-        QVERIFY2(second.status == 0, qPrintable(second.err));
-        const QImage fresh = Page(alone, QStringLiteral("link_to_first_1.png"));
-        const QImage used = Page(after, QStringLiteral("link_to_first_1.png"));
+        const AloneAndAfter pages = ConvertAloneAndAfter(dir, render, kFirst, kLink);
+        QVERIFY(!pages.alone.isNull() && !pages.after.isNull());
+        const QImage &fresh = pages.alone;
+        const QImage &used = pages.after;
         QVERIFY(MainColour(fresh) != 0);
         QCOMPARE(QColor(MainColour(used)).name(), QColor(MainColour(fresh)).name());
         QVERIFY(used == fresh);

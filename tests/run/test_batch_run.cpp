@@ -3,6 +3,7 @@
 #include "run/folder_locks.h"
 #include "word/word_guard.h"
 #include "support/fake_run_host.h"
+#include "support/run_without_guard.h"
 #include "support/fake_running_office.h"
 
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 using namespace folivane;
 using folivane::testing::FakeRunHost;
+using folivane::testing::RunWithoutGuard;
 using folivane::testing::FakeRunningOffice;
 
 namespace {
@@ -96,10 +98,7 @@ private slots:
         host.folder = heldElsewhere ? dir.path() : QStringLiteral("/proc");
         if (heldElsewhere)
             QCOMPARE(otherRun.hold(dir.path()), QString());
-        struct NoGuard : BatchRun {
-            using BatchRun::BatchRun;
-            bool WordOpenCancels() override { return false; }
-        } run(host);
+        RunWithoutGuard run(host);
         run.PushButton2_Click();
         const QStringList reports = host.scripted.errorReports();
         QCOMPARE(reports.size(), 1);
@@ -118,10 +117,7 @@ private slots:
                         QStringLiteral("/proc/c.docx")};
         host.option1 = false;
         host.option2 = true;
-        struct NoGuard : BatchRun {
-            using BatchRun::BatchRun;
-            bool WordOpenCancels() override { return false; }
-        } run(host);
+        RunWithoutGuard run(host);
         run.PushButton2_Click();
         const QStringList reports = host.scripted.errorReports();
         QCOMPARE(reports.size(), 2); // once for each folder
