@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Converts every document LibreOffice can open from the corpus at 96 dpi: with folivane-cli at
+# Converts every document LibreOffice can open from the corpus at one resolution (96 dpi, or
+# $FOLIVANE_BENCH_DPI: the figures are quoted at 96, 150, 300 and 600): with folivane-cli at
 # --jobs 1 and at --jobs 2, and with the two routes a user would otherwise script, both on both
 # cores: two soffice processes (--convert-to pdf, half of the documents each), then every PDF
-# drawn by pdftoppm -png, or by MuPDF's `mutool draw -r 96`, two at a time through GNU parallel.
+# drawn by pdftoppm -png, or by MuPDF's `mutool draw`, two at a time through GNU parallel.
 # Prints, in one run: each side's wall time, CPU time (user + system of the whole process tree,
-# as the kernel accounts it), pages, CPU per page and peak memory; the ratios ours / theirs; the
+# as the kernel accounts it) with its system part, minor page faults per page, pages, CPU per
+# page and peak memory; the ratios ours / theirs; the
 # CPU split by stage (FOLIVANE_STAGE_TIMES on our side, each route's steps on the other); and
 # checks that every side produced the same number of pages and that --jobs 2 wrote the same
 # files as --jobs 1 (saying which differ in bytes). Exits with 1 when a check fails. Then
@@ -30,6 +32,7 @@ source "$root/scripts/lib/office.sh"
 source "$root/scripts/lib/bench_tools.sh"
 build="${1:-$root/build}"
 corpus="$(corpus_dir "${2:-}")"
+dpi="${FOLIVANE_BENCH_DPI:-96}"
 if [ ! -x "$build/bin/folivane-cli" ] || [ ! -x "$build/bin/tree_memory" ]; then
   echo "convert_vs_pipeline needs a build: $build/bin/folivane-cli or $build/bin/tree_memory is missing (bash scripts/build.sh makes them)." >&2
   exit 2
@@ -50,12 +53,12 @@ for d in "${docs[@]}"; do paths+=("$corpus/$d"); done
 expected=$(corpus_convertible "$corpus" | awk -F'\t' '{s += $2} END {print s}')
 
 # measure LABEL COMMAND...: runs the command; writes "WALL_S CPU_S TREE_PEAK_KIB WORKERS_PEAK_KIB
-# LARGEST_KIB" to $work/LABEL.measure and its output to $work/LABEL.log.
+# LARGEST_KIB SYSTEM_S MINOR_FAULTS" to $work/LABEL.measure and its output to $work/LABEL.log.
 measure() {
   local label="$1"; shift
   local start end pid sampler tree_peak workers_peak
   start=$(date +%s.%N)
-  /usr/bin/time -o "$work/$label.time" -f '%U %S %M' bash -c '"$@"' _ "$@" >"$work/$label.log" 2>&1 &
+  /usr/bin/time -o "$work/$label.time" -f '%U %S %M %R' bash -c '"$@"' _ "$@" >"$work/$label.log" 2>&1 &
   pid=$!
   "$build/bin/tree_memory" "$pid" >"$work/$label.memory" &
   sampler=$!
@@ -63,12 +66,12 @@ measure() {
   end=$(date +%s.%N)
   wait "$sampler" || true
   read -r tree_peak workers_peak <"$work/$label.memory" || { tree_peak=0; workers_peak=0; }
-  read -r user system largest < <(tail -n 1 "$work/$label.time") || { user=0; system=0; largest=0; }
-  echo "$(echo "$end - $start" | bc -l) $(echo "$user + $system" | bc -l) $tree_peak $workers_peak $largest" >"$work/$label.measure"
+  read -r user system largest faults < <(tail -n 1 "$work/$label.time") || { user=0; system=0; largest=0; faults=0; }
+  echo "$(echo "$end - $start" | bc -l) $(echo "$user + $system" | bc -l) $tree_peak $workers_peak $largest $system $faults" >"$work/$label.measure"
 }
 
 ours() { # JOBS OUT_DIR DOCUMENT...
-  FOLIVANE_STAGE_TIMES=1 timeout --kill-after=15 3600 "$build/bin/folivane-cli" --jobs "$1" --out "$2" "${@:3}"
+  FOLIVANE_STAGE_TIMES=1 timeout --kill-after=15 3600 "$build/bin/folivane-cli" --dpi "$dpi" --jobs "$1" --out "$2" "${@:3}"
 }
 
 # The PDFs for both routes: two soffice processes, each on its own profile and half the list.
@@ -83,10 +86,10 @@ to_pdf() {
   return "$status"
 }
 draw_pdftoppm() { # PDF OUT_DIR
-  timeout 600 pdftoppm -r 96 -png "$1" "$2/$(basename "$1" .pdf)"
+  timeout 600 pdftoppm -r "$dpi" -png "$1" "$2/$(basename "$1" .pdf)"
 }
 draw_mutool() { # PDF OUT_DIR
-  timeout 600 mutool draw -q -r 96 -o "$2/$(basename "$1" .pdf)-%d.png" "$1"
+  timeout 600 mutool draw -q -r "$dpi" -o "$2/$(basename "$1" .pdf)-%d.png" "$1"
 }
 draw_all() { # DRAWER OUT_DIR
   mkdir -p "$2"
@@ -97,7 +100,7 @@ mupdf_route() { # OUT_DIR DOCUMENT...
   rm -rf "$work/pdf" "$1"
   to_pdf "${@:2}" && draw_all draw_mutool "$1"
 }
-export -f ours to_pdf draw_all draw_pdftoppm draw_mutool mupdf_route office_convert office_run; export work build
+export -f ours to_pdf draw_all draw_pdftoppm draw_mutool mupdf_route office_convert office_run; export work build dpi
 
 # Warm every side's profiles (two workers' for ours) so that no side pays a first start.
 timeout 600 "$build/bin/folivane-cli" --jobs 2 --out "$work/warm" "${paths[@]:0:2}" >/dev/null 2>&1 || true
@@ -112,15 +115,17 @@ measure pdftoppm draw_all draw_pdftoppm "$work/pdftoppm"
 measure mutool draw_all draw_mutool "$work/mutool"
 
 count() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
-declare -A pages wall cpu tree workers largest
+declare -A pages wall cpu tree workers largest sys faults
 for side in jobs1 jobs2 pdf pdftoppm mutool; do
-  read -r "wall[$side]" "cpu[$side]" "tree[$side]" "workers[$side]" "largest[$side]" <"$work/$side.measure"
+  read -r "wall[$side]" "cpu[$side]" "tree[$side]" "workers[$side]" "largest[$side]" "sys[$side]" "faults[$side]" <"$work/$side.measure"
 done
 for side in jobs1 jobs2 pdftoppm mutool; do pages[$side]=$(count "$work/$side"); done
 # A route is its PDF step and its drawing step, one after the other.
 for side in pdftoppm mutool; do
   wall[$side]=$(echo "${wall[pdf]} + ${wall[$side]}" | bc -l)
   cpu[$side]=$(echo "${cpu[pdf]} + ${cpu[$side]}" | bc -l)
+  sys[$side]=$(echo "${sys[pdf]} + ${sys[$side]}" | bc -l)
+  faults[$side]=$(( faults[pdf] + faults[$side] ))
   [ "${tree[pdf]}" -gt "${tree[$side]}" ] && tree[$side]=${tree[pdf]}
   [ "${largest[pdf]}" -gt "${largest[$side]}" ] && largest[$side]=${largest[pdf]}
 done
@@ -128,15 +133,16 @@ done
 mib() { echo "$1 / 1024" | bc -l; }
 line() { # LABEL SIDE
   local s="$2"
-  printf '%-34s %7.2f s  CPU %7.2f s  %4d pages  %5.1f CPU ms/page  peak RSS MiB: tree %6.1f, largest %6.1f' "$1" "${wall[$s]}" \
-    "${cpu[$s]}" "${pages[$s]}" "$(echo "1000 * ${cpu[$s]} / ${pages[$s]}" | bc -l)" "$(mib "${tree[$s]}")" "$(mib "${largest[$s]}")"
+  printf '%-34s %7.2f s  CPU %7.2f s (system %6.2f s, %4.1f%%)  %4d pages  %6.1f CPU ms/page  %6.0f faults/page  peak RSS MiB: tree %6.1f, largest %6.1f' "$1" "${wall[$s]}" \
+    "${cpu[$s]}" "${sys[$s]}" "$(echo "100 * ${sys[$s]} / ${cpu[$s]}" | bc -l)" "${pages[$s]}" "$(echo "1000 * ${cpu[$s]} / ${pages[$s]}" | bc -l)" \
+    "$(echo "${faults[$s]} / ${pages[$s]}" | bc -l)" "$(mib "${tree[$s]}")" "$(mib "${largest[$s]}")"
   if [ "${workers[$s]}" -gt 0 ]; then printf ', workers %6.1f' "$(mib "${workers[$s]}")"; fi
   printf '\n'
 }
 ratio() { printf '%.3f' "$(echo "$1 / $2" | bc -l)"; }
 
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), $(uname -r); load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected, at 96 dpi"
+echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected, at $dpi dpi"
 line "folivane-cli --jobs 1:" jobs1
 line "folivane-cli --jobs 2:" jobs2
 line "2 x soffice pdf + pdftoppm (par.):" pdftoppm

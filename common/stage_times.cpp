@@ -73,21 +73,37 @@ StageTimer::~StageTimer()
         if (worker >= m_workerCpu)
             cpu += worker - m_workerCpu;
     }
-    const auto to = static_cast<std::size_t>(m_movedTo);
-    const long long movedWall = std::min(m_moved, wall);
-    const long long movedCpu = std::min(m_moved, cpu);
-    g_nanoseconds[i] += wall - movedWall;
-    g_nanoseconds[to] += movedWall;
-    g_cpuNanoseconds[i] += cpu - movedCpu;
-    g_cpuNanoseconds[to] += movedCpu;
+    // What is moved out is counted in its own stage, and never more than was measured.
+    long long wallLeft = wall;
+    long long cpuLeft = cpu;
+    for (std::size_t to = 0; to < kNames.size(); ++to) {
+        const long long movedWall = std::min(m_moved[to], wallLeft);
+        const long long movedCpu = std::min(m_moved[to], cpuLeft);
+        g_nanoseconds[to] += movedWall;
+        g_cpuNanoseconds[to] += movedCpu;
+        if (to != static_cast<std::size_t>(Stage::Filter) && to != static_cast<std::size_t>(Stage::Deflate)) {
+            wallLeft -= movedWall;
+            cpuLeft -= movedCpu;
+        }
+    }
+    g_nanoseconds[i] += wallLeft;
+    g_cpuNanoseconds[i] += cpuLeft;
 }
 
 void StageTimer::moveOut(Stage to, double seconds)
 {
     if (m_started < 0 || !(seconds > 0))
         return;
-    m_movedTo = to;
-    m_moved = static_cast<long long>(seconds * 1e9);
+    m_moved[static_cast<std::size_t>(to)] += static_cast<long long>(seconds * 1e9);
+}
+
+void AddStageSeconds(Stage stage, double seconds)
+{
+    if (!StageTimesWanted() || !(seconds > 0))
+        return;
+    const auto i = static_cast<std::size_t>(stage);
+    g_nanoseconds[i] += static_cast<long long>(seconds * 1e9);
+    g_cpuNanoseconds[i] += static_cast<long long>(seconds * 1e9);
 }
 
 QString StageTimesSummary()

@@ -29,6 +29,7 @@ public:
     StageTimer &operator=(const StageTimer &) = delete;
     // Part of this step's time belongs to another stage, as the step itself reports it; never
     // more than this timer measures (a reply the worker gave ahead cost this step nothing).
+    // Parts of one stage are moved again from that stage (encode's filter and deflate).
     void moveOut(Stage to, double seconds);
 
 private:
@@ -37,12 +38,14 @@ private:
     long long m_threadCpu = 0;
     clockid_t m_workerClock{};
     long long m_workerCpu = -1; // -1: no worker's clock
-    Stage m_movedTo{};
-    long long m_moved = 0; // nanoseconds
+    long long m_moved[9] = {}; // nanoseconds, by stage
 };
 
 // "stages (summed over threads): load 7.80 s, ..." and "stage CPU (...): load 6.1 s, ...",
 // two lines.
 QString StageTimesSummary();
+
+// Adds CPU time measured elsewhere (on an encoder's own thread) to a stage, as its wall time too.
+void AddStageSeconds(Stage stage, double seconds);
 
 } // namespace folivane

@@ -3,6 +3,7 @@
 #include "common/resolution.h"
 
 #include "engine/document_bytes.h"
+#include "engine/cpu_clock.h"
 #include "engine/document_check.h"
 #include "engine/failed.h"
 #include "engine/office_history.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +60,13 @@ bool KeepOfficeIdleJobsOut()
 
 // Gives LibreOffice's lock back, every level this thread holds: LibreOffice's shut-down waits on
 // its own thread, which needs the lock.
+// A page's buffer is kept for the next page, unless a large page made it too large to keep.
+void KeepSmall(std::string &buffer)
+{
+    if (buffer.capacity() > (std::size_t(64) << 20))
+        std::string().swap(buffer);
+}
+
 void LetOfficeIdleJobsIn()
 {
     using ReleaseSolarMutex = unsigned (*)();
@@ -351,7 +360,7 @@ std::pair<double, double> DocumentEngine::pageSize(int page)
 
 double DocumentEngine::takeExportSeconds() { return m_printed ? m_printed->takeExportSeconds() : 0.0; }
 
-void DocumentEngine::renderTile(int page, int dpi, Writer &out)
+PixelSize DocumentEngine::drawTile(int page, int dpi, std::string &rgbRows)
 {
     lok::Document &doc = document();
     const std::vector<PageRect> rects = pageRectangles();
@@ -368,8 +377,8 @@ void DocumentEngine::renderTile(int page, int dpi, Writer &out)
     doc.paintTile(tile.data(), width, height, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
                   static_cast<int>(r.h));
     const bool bgra = doc.getTileMode() == LOK_TILEMODE_BGRA;
-    out.i32(width).i32(height);
-    unsigned char *rgb = reinterpret_cast<unsigned char *>(out.reserveBytes(static_cast<std::size_t>(width) * height * 3));
+    rgbRows.resize(static_cast<std::size_t>(width) * height * 3);
+    unsigned char *rgb = reinterpret_cast<unsigned char *>(rgbRows.data());
     const unsigned char *px = tile.data();
     for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i, px += 4, rgb += 3) {
         // Premultiplied colour over a white page.
@@ -380,6 +389,44 @@ void DocumentEngine::renderTile(int page, int dpi, Writer &out)
         rgb[1] = static_cast<unsigned char>(std::min(255u, px[1] + blank));
         rgb[2] = static_cast<unsigned char>(std::min(255u, b0 + blank));
     }
+    return size;
+}
+
+void DocumentEngine::renderTile(int page, int dpi, Writer &out)
+{
+    // The size goes before the pixels: the reply is built once the size is known.
+    const PixelSize size = drawTile(page, dpi, m_tileRgb);
+    out.i32(size.width).i32(size.height);
+    std::memcpy(out.reserveBytes(m_tileRgb.size()), m_tileRgb.data(), m_tileRgb.size());
+    KeepSmall(m_tileRgb);
+}
+
+void DocumentEngine::renderEncoded(int page, int dpi, int threads, Writer &out)
+{
+    requireOpen();
+    if (!DrawDpiAccepted(dpi))
+        Fail("The page resolution " + std::to_string(dpi) + " dpi is out of range.");
+    if (m_choice.print) {
+        Printed([&] { m_printed->renderEncoded(page, dpi, threads, out); });
+        m_encoded = m_printed->lastEncoded();
+        return;
+    }
+    const PixelSize size = drawTile(page, dpi, m_tileRgb);
+    const double started = ThreadCpuSeconds();
+    png::RgbRows rows;
+    rows.first = reinterpret_cast<const png::Byte *>(m_tileRgb.data());
+    rows.width = static_cast<std::size_t>(size.width);
+    rows.height = static_cast<std::size_t>(size.height);
+    rows.stride = rows.width * 3;
+    rows.perMetreX = rows.perMetreY = png::PixelsPerMetre(dpi);
+    const std::string problem = m_tileEncoder.append(rows, out.openBytes());
+    out.closeBytes();
+    m_tileEncoder.trim();
+    KeepSmall(m_tileRgb);
+    if (!problem.empty())
+        Fail("Page " + std::to_string(page) + " could not be encoded (" + problem + ").");
+    out.i32(size.width).i32(size.height);
+    m_encoded = {size.width, size.height, ThreadCpuSeconds() - started, m_tileEncoder.times()};
 }
 
 } // namespace folivane::engine

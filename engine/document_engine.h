@@ -48,6 +48,12 @@ public:
     int pageCount();
     // The printed page's picture at dpi, written to out as i32 width, i32 height, RGB rows.
     void render(int page, int dpi, Writer &out);
+    // The page drawn at dpi and encoded as a PNG file here, written to out as a bytes field, then
+    // i32 width and i32 height. A printed page's next pages are drawn ahead on up to threads - 1
+    // other threads.
+    void renderEncoded(int page, int dpi, int threads, Writer &out);
+    // The last page renderEncoded gave: its size and encoding time.
+    const EncodedPage &lastEncoded() const { return m_encoded; }
     // Width and height in points of a page as render draws it.
     std::pair<double, double> pageSize(int page);
     // CPU seconds spent printing to PDF since the last call.
@@ -69,6 +75,8 @@ private:
     void loadBridge();
     void requireOpen() const;
     void renderTile(int page, int dpi, Writer &out);
+    // Paints a printed page's tile and turns it into RGB rows over white.
+    PixelSize drawTile(int page, int dpi, std::string &rgbRows);
     lok::Document &document();
     std::vector<PageRect> pageRectangles();
 
@@ -90,6 +98,9 @@ private:
     std::vector<std::string> m_linksLeftOut;
     std::string m_readWarning;
     OfficeHistory m_history; // reset before every document
+    std::string m_tileRgb;    // a tile's RGB rows, kept between pages
+    png::Encoder m_tileEncoder;
+    EncodedPage m_encoded;
 };
 
 } // namespace folivane::engine

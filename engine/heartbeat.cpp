@@ -1,8 +1,7 @@
 #include "engine/heartbeat.h"
 
+#include "engine/cpu_clock.h"
 #include "engine/protocol.h"
-
-#include <ctime>
 
 namespace folivane::engine {
 
@@ -11,13 +10,6 @@ namespace {
 // that only polls or wakes up now and then must not keep a stuck worker alive.
 constexpr double kWorkingShare = 0.1;
 } // namespace
-
-std::chrono::nanoseconds ProcessCpuTime()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
 
 Heartbeat::Heartbeat(int fd, std::chrono::milliseconds interval) : m_fd(fd), m_interval(interval)
 {

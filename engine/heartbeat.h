@@ -38,7 +38,4 @@ private:
     std::thread m_thread;
 };
 
-// Processor time this process has used, all threads.
-std::chrono::nanoseconds ProcessCpuTime();
-
 } // namespace folivane::engine

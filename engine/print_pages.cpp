@@ -1,74 +1,29 @@
 #include "engine/print_pages.h"
 
+#include "engine/cpu_clock.h"
+#include "engine/draw_ahead.h"
 #include "engine/page_layout.h"
+#include "engine/pdf_drawer.h"
 
-#include <Error.h>
-#include <GlobalParams.h>
-#include <PDFDoc.h>
-#include <SplashOutputDev.h>
-#include <Stream.h>
 #include <splash/SplashBitmap.h>
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 
 namespace folivane::engine {
 namespace {
 
-// What Poppler reported since the last Take(). Warnings are of PDF it draws correctly anyway;
-// stderr is the client's, so nothing is printed. Pages are drawn on one thread.
-class PopplerErrors {
-public:
-    static void Record(ErrorCategory category, Goffset, const char *message)
-    {
-        if (category == errSyntaxWarning || !message || Harmless(message))
-            return;
-        std::string &all = Text();
-        if (all.size() < 1000)
-            all += (all.empty() ? "" : "; ") + std::string(message);
-    }
-    static std::string Take() { return std::exchange(Text(), std::string()); }
-
-private:
-    // LibreOffice writes some links (of footnote anchors, among others) without a proper rectangle;
-    // Poppler says so, and a link draws nothing either way.
-    static bool Harmless(const char *message) { return std::strcmp(message, "Bad bounding box for annotation") == 0; }
-
-    static std::string &Text()
-    {
-        static std::string text;
-        return text;
-    }
-};
+// Poppler keeps colour profiles and other state that it makes the first time a page is drawn, in
+// the process's own memory, unguarded: other threads draw only once a page has been drawn.
+std::atomic<bool> g_drawnOnce{false};
 
 } // namespace
 
-// The whole process's: LibreOffice may export on threads of its own, and the engine does
-// nothing else while it answers a request.
-static double ProcessCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// One drawing device for all pages of a PDF, as pdftoppm keeps one: its fonts and rasterised
-// glyphs are reused from page to page instead of being made again for every page.
 struct PrintPages::Pdf {
-    std::string bytes; // the PDF, compressed as LibreOffice wrote it; Poppler reads it in place
-    std::unique_ptr<PDFDoc> doc;
-    std::unique_ptr<SplashOutputDev> device;
-    std::vector<int> pages; // the printed page of each of its pages
-
-    // Width and height in points of its page (Poppler's number), turned as it is drawn.
-    std::pair<double, double> size(int page) const
-    {
-        const double across = doc->getPageCropWidth(page), down = doc->getPageCropHeight(page);
-        return doc->getPageRotate(page) % 180 != 0 ? std::pair{down, across} : std::pair{across, down};
-    }
+    std::unique_ptr<PdfDrawer> drawer; // this thread's; other threads draw it with their own
+    std::vector<int> pages;            // the printed page of each of its pages
 
     // The PDF's own number (1-based) of a printed page; 0 when it does not hold it.
     int find(int page) const
@@ -78,17 +33,16 @@ struct PrintPages::Pdf {
     }
 };
 
-PrintPages::PrintPages(Exporter exporter, Counter counter) : m_export(std::move(exporter)), m_count(std::move(counter))
+PrintPages::PrintPages(Exporter exporter, Counter counter)
+    : m_export(std::move(exporter)), m_count(std::move(counter)), m_ahead(std::make_unique<DrawAhead>())
 {
-    setErrorCallback(PopplerErrors::Record);
-    if (!globalParams)
-        globalParams = std::make_unique<GlobalParams>();
 }
 
 PrintPages::~PrintPages() = default;
 
 void PrintPages::invalidate()
 {
+    m_ahead->clear();
     m_pdf.reset();
     m_pages = -1;
     m_printedPages = 0;
@@ -144,30 +98,18 @@ void PrintPages::load(const std::string &range, std::vector<int> pages)
     auto loaded = std::make_unique<Pdf>();
     loaded->pages = std::move(pages);
     const double started = ProcessCpuSeconds();
-    loaded->bytes = m_export(range);
+    auto bytes = std::make_shared<const std::string>(m_export(range));
     m_exportSeconds += ProcessCpuSeconds() - started;
-    PopplerErrors::Take();
-    loaded->doc = std::make_unique<PDFDoc>(
-        new MemStream(loaded->bytes.data(), 0, static_cast<Goffset>(loaded->bytes.size()), Object(objNull)));
-    const std::string errors = PopplerErrors::Take();
-    if (!loaded->doc->isOk() || !errors.empty())
-        throw std::runtime_error("The document's printed pages (PDF) could not be read back" +
-                                 (errors.empty() ? std::string(".") : " (Poppler: " + errors + ")."));
+    loaded->drawer = std::make_unique<PdfDrawer>(std::move(bytes));
+    const int printedPages = loaded->drawer->pageCount();
     if (range.empty())
-        for (int p = 1; p <= loaded->doc->getNumPages(); ++p)
+        for (int p = 1; p <= printedPages; ++p)
             loaded->pages.push_back(p);
     // The count and the print must agree, or page N would not be printed page N.
-    if (loaded->doc->getNumPages() != static_cast<int>(loaded->pages.size()))
-        throw std::runtime_error("LibreOffice printed " + std::to_string(loaded->doc->getNumPages()) + " page(s) for pages " +
+    if (printedPages != static_cast<int>(loaded->pages.size()))
+        throw std::runtime_error("LibreOffice printed " + std::to_string(printedPages) + " page(s) for pages " +
                                  range + " of its layout of " + std::to_string(m_pages) + ".");
     m_printedPages += static_cast<int>(loaded->pages.size());
-    // As pdftoppm draws by default: smoothed shapes and text, no font hinting, on white paper.
-    SplashColor paper = {0xff, 0xff, 0xff};
-    loaded->device = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, paper, true, splashThinLineDefault);
-    loaded->device->setFontAntialias(true);
-    loaded->device->setFreeTypeHinting(false, false);
-    loaded->device->setVectorAntialias(true);
-    loaded->device->startDoc(loaded->doc.get());
     m_pdf = std::move(loaded);
 }
 
@@ -179,7 +121,7 @@ int PrintPages::count()
         // No count before printing: the whole document is printed once, and its pages are
         // those of that PDF.
         load(std::string(), {});
-        m_pages = m_pdf->doc->getNumPages();
+        m_pages = m_pdf->drawer->pageCount();
     }
     return m_pages;
 }
@@ -190,43 +132,53 @@ PrintPages::Pdf &PrintPages::pdfHolding(int printed, int &page)
         throw std::runtime_error("The document has no page " + std::to_string(printed) + ".");
     Pdf &pdf = this->pdf(printed);
     page = pdf.find(printed); // Poppler's number of it
-    PopplerErrors::Take();
-    if (!pdf.doc->getPage(page))
-        throw std::runtime_error("The printed page " + std::to_string(printed) + " could not be read.");
     return pdf;
 }
 
 std::pair<double, double> PrintPages::pageSize(int printed)
 {
     int page = 0;
-    return pdfHolding(printed, page).size(page);
+    return pdfHolding(printed, page).drawer->size(page, printed);
 }
 
 void PrintPages::render(int printed, int dpi, Writer &out)
 {
     int page = 0;
     Pdf &pdf = pdfHolding(printed, page);
-    // Refused before painting, as the tiled path refuses it: the picture must fit one frame.
-    const auto [across, down] = pdf.size(page);
-    const PixelSize size = PagePixels(across, down, dpi);
-    if (const std::string refusal = OversizedPage(printed, size, dpi); !refusal.empty())
-        throw std::runtime_error(refusal);
-    // The crop box, unrotated, not printing: as Poppler's own page renderer draws a page, on a
-    // picture of our size (Poppler's own would round to the nearer pixel), from the top left.
-    pdf.doc->displayPageSlice(pdf.device.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width, size.height);
-    if (const std::string errors = PopplerErrors::Take(); !errors.empty())
-        throw std::runtime_error("The printed page " + std::to_string(printed) + " could not be drawn correctly (Poppler: " + errors + ").");
-    const SplashBitmap *bitmap = pdf.device->getBitmap();
-    if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
-        throw std::runtime_error("The printed page " + std::to_string(printed) + " could not be drawn.");
-    const int width = bitmap->getWidth();
-    const int height = bitmap->getHeight();
+    const SplashBitmap &bitmap = pdf.drawer->draw(page, printed, dpi);
+    g_drawnOnce = true;
+    const int width = bitmap.getWidth();
+    const int height = bitmap.getHeight();
     out.i32(width).i32(height);
     unsigned char *rgb = reinterpret_cast<unsigned char *>(out.reserveBytes(static_cast<std::size_t>(width) * height * 3));
     // Rows of R, G, B bytes per pixel, each row padded to a multiple of 4 bytes.
     const std::size_t row = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y, rgb += row)
-        std::memcpy(rgb, bitmap->getDataPtr() + static_cast<std::size_t>(y) * bitmap->getRowSize(), row);
+        std::memcpy(rgb, bitmap.getDataPtr() + static_cast<std::size_t>(y) * bitmap.getRowSize(), row);
+}
+
+void PrintPages::renderEncoded(int printed, int dpi, int threads, Writer &out)
+{
+    int page = 0;
+    Pdf &pdf = pdfHolding(printed, page);
+    // The pages after it in this print go to the other threads first, so that they are drawn
+    // while this one is.
+    const int helpers = g_drawnOnce ? std::max(0, threads - 1) : 0;
+    for (std::size_t next = static_cast<std::size_t>(page); next < pdf.pages.size() && m_ahead->outstanding() < helpers; ++next)
+        m_ahead->queue({pdf.drawer->pdf(), static_cast<int>(next) + 1, pdf.pages[next], dpi}, helpers);
+    if (std::optional<DrawAhead::Done> done = m_ahead->take(printed, dpi)) {
+        if (!done->error.empty())
+            throw std::runtime_error(done->error);
+        out.text(done->png).i32(done->page.width).i32(done->page.height);
+        m_encoded = done->page;
+        return;
+    }
+    // Encoded straight into the reply.
+    const EncodedPage encoded = pdf.drawer->drawEncoded(page, printed, dpi, out.openBytes());
+    out.closeBytes();
+    g_drawnOnce = true;
+    out.i32(encoded.width).i32(encoded.height);
+    m_encoded = encoded;
 }
 
 } // namespace folivane::engine

@@ -6,6 +6,7 @@
 // so that the first page of a long document is drawn long before its last is printed and one PDF
 // of at most kRunPages pages is held at once.
 
+#include "engine/pdf_drawer.h"
 #include "engine/protocol.h"
 
 #include <functional>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace folivane::engine {
+
+class DrawAhead;
 
 class PrintPages {
 public:
@@ -37,6 +40,11 @@ public:
     // Appends i32 width, i32 height and the RGB rows (white paper) of a page (1-based) at dpi.
     // A page Poppler reports an error for is refused with Poppler's words, and nothing is appended.
     void render(int page, int dpi, Writer &out);
+    // Appends the PNG file of a page (1-based) at dpi as a bytes field, then its i32 width and i32
+    // height. The next pages of the print are drawn ahead on up to threads - 1 other threads.
+    void renderEncoded(int page, int dpi, int threads, Writer &out);
+    // The last page renderEncoded gave: its size and encoding time.
+    const EncodedPage &lastEncoded() const { return m_encoded; }
     // Width and height in points of a page (1-based) as render draws it.
     std::pair<double, double> pageSize(int page);
     // The layout moved (or another document opened): the next use counts and exports again.
@@ -68,6 +76,8 @@ private:
     int m_printedPages = 0;
     double m_exportSeconds = 0;
     std::unique_ptr<Pdf> m_pdf;
+    std::unique_ptr<DrawAhead> m_ahead;
+    EncodedPage m_encoded;
 };
 
 } // namespace folivane::engine

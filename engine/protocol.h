@@ -44,12 +44,15 @@ enum class Op : std::uint8_t {
     RenderPath = 12,   // -> u8 (1 printed pages, 0 tiles), text why: the open document's way of drawing
     WantPages = 13,    // text pages ("1-3,7,10-"; empty: all) -> nothing: only these will be drawn
     PageSize = 14,     // i32 page (1-based) -> f64 width, f64 height: in points, as the page is drawn
+    RenderEncoded = 16,// i32 page, i32 dpi, i32 threads -> bytes PNG file, i32 width, i32 height, [f64 *, f64 encode,
+                       // f64 filter, f64 deflate]: the page drawn and encoded here, on up to `threads` threads
     // Only honoured when the worker runs with FOLIVANE_ENGINE_TEST_HOOKS=1.
     TestHangNext = 200, // the next request never gets an answer
     TestCrashNext = 201,// the worker dies on the next request
 };
 // *: the CPU seconds of the PDF export the request needed, for the speed benchmark; a reply
-// without it reads as none.
+// without it reads as none. RenderEncoded's encode, filter and deflate are the page's encoding
+// CPU seconds, on whichever thread it was encoded.
 
 // Working: sent, with no body, while the worker is making progress on a request that takes long
 // (loading, laying out, printing); the request's own reply still follows. A worker that sends
@@ -69,6 +72,31 @@ public:
     Writer &status(Status s) { return u8(static_cast<std::uint8_t>(s)); }
     const std::string &data() const { return m_buf; }
     std::string &data() { return m_buf; }
+    // Empty again, its storage kept for the next message.
+    void clear()
+    {
+        m_buf.clear();
+        m_open = 0;
+    }
+    // Gives back storage a large message (a page's pixels) left, beyond what a page file needs.
+    void trim()
+    {
+        if (m_buf.capacity() > (std::size_t(64) << 20))
+            std::string().swap(m_buf);
+    }
+    // A bytes field whose content is appended to the returned string, until closeBytes().
+    std::string &openBytes()
+    {
+        u32(0);
+        m_open = m_buf.size();
+        return m_buf;
+    }
+    Writer &closeBytes()
+    {
+        const std::uint32_t n = static_cast<std::uint32_t>(m_buf.size() - m_open);
+        std::memcpy(m_buf.data() + m_open - sizeof n, &n, sizeof n);
+        return *this;
+    }
     // Room for a large payload written in place (pixels): returns its start.
     char *reserveBytes(std::size_t n)
     {
@@ -86,6 +114,7 @@ private:
         return *this;
     }
     std::string m_buf;
+    std::size_t m_open = 0; // where the open bytes field starts
 };
 
 // Reads a message; throws std::runtime_error when it is shorter than its fields.

@@ -168,6 +168,15 @@ public:
             out.f64(m_engine.takeExportSeconds());
             break;
         }
+        case Op::RenderEncoded: {
+            const int page = in.i32();
+            const int dpi = in.i32();
+            const int threads = in.i32();
+            m_engine.renderEncoded(page, dpi, threads, out);
+            const EncodedPage &encoded = m_engine.lastEncoded();
+            out.f64(m_engine.takeExportSeconds()).f64(encoded.encodeSeconds).f64(encoded.parts.filter).f64(encoded.parts.deflate);
+            break;
+        }
         case Op::PageSize: {
             const auto [width, height] = m_engine.pageSize(in.i32());
             out.f64(width).f64(height);
@@ -208,10 +217,12 @@ void Send(Heartbeat &beat, const Writer &w)
         ::_exit(0); // the client is gone
 }
 
-Writer Answer(Dispatcher &dispatcher, const std::string &request)
+// The reply goes into `out`, whose storage is kept from one reply to the next: a page's file
+// would otherwise be written into fresh memory every time.
+void Answer(Dispatcher &dispatcher, const std::string &request, Writer &out)
 {
     Reader in(request);
-    Writer out;
+    out.clear();
     out.status(Status::Ok);
     try {
         dispatcher.handle(in, out);
@@ -222,7 +233,6 @@ Writer Answer(Dispatcher &dispatcher, const std::string &request)
     } catch (...) {
         out = FailedReply("The document engine failed with an error LibreOffice did not describe.", false);
     }
-    return out;
 }
 
 } // namespace
@@ -262,10 +272,13 @@ int main(int argc, char **argv)
 
     Dispatcher dispatcher(engine, start, options.testHooks);
     std::string request;
+    Writer reply;
     while (ReadFrame(kRequestFd, request)) {
         const auto started = std::chrono::steady_clock::now();
         beat.busy();
-        Send(beat, Answer(dispatcher, request));
+        Answer(dispatcher, request, reply);
+        Send(beat, reply);
+        reply.trim();
         if (options.traceRequests)
             std::fprintf(stderr, "engine op %d: %.2f ms\n", static_cast<int>(static_cast<unsigned char>(request[0])),
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());

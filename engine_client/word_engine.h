@@ -5,6 +5,8 @@
 // second engine, is another. One document at a time; every call may throw Failure with a
 // sentence for the user (ConsequentFailure when the engine is gone already).
 
+#include "common/page_picture.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -37,6 +39,9 @@ public:
     virtual void wantPages(const std::string &pages) = 0;
     // Page `page` (from 1) as printed, drawn at dpi pixels per inch, as RGB888 that records it.
     virtual QImage printPage(int page, int dpi) = 0;
+    // The same page as a picture to be saved: an engine may give the finished PNG file instead of
+    // the pixels, drawn and encoded where the page is printed.
+    virtual PagePicture drawPage(int page, int dpi) { return printPage(page, dpi); }
     // Page `page`'s width and height in points as printPage draws it; empty when the engine
     // cannot tell before drawing.
     virtual QSizeF pagePoints(int page) { (void)page; return {}; }

@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sys/types.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
+#include <utility>
 
 namespace folivane::word {
 
@@ -23,21 +26,46 @@ using engine::Writer;
 // The reply's body, after the frame's length and status byte.
 std::string_view Body(const std::string &reply) { return std::string_view(reply).substr(detail::Worker::bodyOffset()); }
 
-// The CPU seconds of the PDF export a reply says its request needed (0: none, or an engine that
-// does not say).
-double ExportSeconds(const Writer &message, const std::string &reply)
+// The CPU seconds a reply says its request spent printing to PDF and encoding (0: none, or an
+// engine that does not say).
+struct WorkerSeconds {
+    double exported = 0;
+    double encoded = 0;
+    double filtered = 0; // parts of encoded
+    double deflated = 0;
+};
+
+WorkerSeconds SecondsOf(const Writer &message, const std::string &reply)
 {
     try {
         Reader in(Body(reply));
         switch (static_cast<Op>(message.data().front())) {
         case Op::PageCount: in.i32(); break;
         case Op::RenderPage: in.i32(); in.i32(); in.view(); break;
-        default: return 0;
+        case Op::RenderEncoded: in.view(); in.i32(); in.i32(); break;
+        default: return {};
         }
-        return in.more() ? in.f64() : 0;
+        WorkerSeconds seconds;
+        seconds.exported = in.more() ? in.f64() : 0;
+        if (in.more()) {
+            seconds.encoded = in.f64();
+            seconds.filtered = in.f64();
+            seconds.deflated = in.f64();
+        }
+        return seconds;
     } catch (const std::runtime_error &) {
-        return 0; // a damaged reply is its reader's to report
+        return {}; // a damaged reply is its reader's to report
     }
+}
+
+// Documents open in this process's engines: the cores are shared among them.
+std::atomic<int> g_openDocuments{0};
+
+// How many threads a document's pages may be drawn on: every core when it is the only document
+// being converted, one each when there are as many documents as cores.
+int DrawThreads()
+{
+    return std::max(1, QThread::idealThreadCount() / std::max(1, g_openDocuments.load()));
 }
 
 // Which stage of a conversion a request's time counts for.
@@ -47,7 +75,8 @@ Stage StageOf(const Writer &message)
     case Op::Open:
     case Op::CloseDocument: return Stage::Load;
     case Op::PageCount: return Stage::Layout; // the document is laid out to its end
-    case Op::RenderPage: return Stage::Draw;
+    case Op::RenderPage:
+    case Op::RenderEncoded: return Stage::Draw;
     default: return Stage::Selection;
     }
 }
@@ -75,8 +104,13 @@ std::string WorkerEngine::call(const Writer &message)
     if (!m_worker)
         throw ConsequentFailure(QStringLiteral("The application has quit."));
     std::string reply = m_worker->request(message);
-    if (StageTimesWanted())
-        timer.moveOut(Stage::Export, ExportSeconds(message, reply));
+    if (StageTimesWanted()) {
+        const WorkerSeconds seconds = SecondsOf(message, reply);
+        timer.moveOut(Stage::Export, seconds.exported);
+        timer.moveOut(Stage::Encode, seconds.encoded);
+        timer.moveOut(Stage::Filter, seconds.filtered);
+        timer.moveOut(Stage::Deflate, seconds.deflated);
+    }
     return reply;
 }
 
@@ -86,6 +120,8 @@ std::vector<std::string> WorkerEngine::open(const QString &path)
     // A worker that loaded a document ahead serves that document only.
     if (m_worker)
         m_worker = m_pool->forDocument(std::move(m_worker), path);
+    if (!std::exchange(m_counted, true))
+        ++g_openDocuments;
     engine::OpenReply reply = engine::ReadOpenReply(Body(call(request)));
     m_readWarning = std::move(reply.readWarning);
     return std::move(reply.linksLeftOut);
@@ -113,6 +149,19 @@ QImage WorkerEngine::printPage(int page, int dpi)
     reply.release(); // owned by the picture now
     SetResolution(image, dpi);
     return image;
+}
+
+PagePicture WorkerEngine::drawPage(int page, int dpi)
+{
+    const std::string reply = call(Writer().op(Op::RenderEncoded).i32(page).i32(dpi).i32(DrawThreads()));
+    Reader in(Body(reply));
+    const std::string_view file = in.view();
+    const int w = in.i32();
+    const int h = in.i32();
+    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (w <= 0 || h <= 0 || file.substr(0, kSignature.size()) != kSignature)
+        throw Failure(QStringLiteral("The document engine returned a damaged picture of page %1.").arg(page));
+    return PagePicture::Encoded(QByteArray(file.data(), static_cast<qsizetype>(file.size())), QSize(w, h));
 }
 
 QSizeF WorkerEngine::pagePoints(int page)
@@ -157,10 +206,17 @@ QString WorkerEngine::pageText(int first, int last)
     return QString::fromStdString(Reader(Body(call(Writer().op(Op::PageText).i32(first).i32(last)))).text());
 }
 
-void WorkerEngine::close() { call(Writer().op(Op::CloseDocument)); }
+void WorkerEngine::close()
+{
+    if (std::exchange(m_counted, false))
+        --g_openDocuments;
+    call(Writer().op(Op::CloseDocument));
+}
 
 void WorkerEngine::release()
 {
+    if (std::exchange(m_counted, false))
+        --g_openDocuments;
     if (m_worker)
         m_pool->release(std::move(m_worker));
     m_worker.reset();

@@ -20,6 +20,7 @@ public:
     int pageCount() override;
     void wantPages(const std::string &pages) override;
     QImage printPage(int page, int dpi) override;
+    PagePicture drawPage(int page, int dpi) override;
     QSizeF pagePoints(int page) override;
     std::vector<ParagraphIndents> paragraphs() override;
     void setIndent(int paragraph, IndentSide side, double points) override;
@@ -38,6 +39,7 @@ private:
     std::shared_ptr<WorkerPool> m_pool;
     std::shared_ptr<detail::Worker> m_worker;
     std::string m_readWarning; // of the document last opened
+    bool m_counted = false;    // among the documents open in this process
 };
 
 // The requests that open a document and lay it out, sent ahead to a second worker.

@@ -79,12 +79,29 @@ unsigned NewFileMode()
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+// Encodes a picture of pixels into `out`; an encoded picture is written as it is.
+QString WriteFile(FILE *out, const PagePicture &picture)
+{
+    if (!picture.png().isEmpty()) {
+        const QByteArray &bytes = picture.png();
+        if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out) != std::size_t(bytes.size()))
+            return ErrnoText(errno ? errno : EIO);
+        return {};
+    }
+    const QImage pixels = picture.image();
+    const QImage rgb = pixels.format() == QImage::Format_RGB888 ? pixels : pixels.convertToFormat(QImage::Format_RGB888);
+    png::EncodeTimes times;
+    QString problem = EncodePng(out, rgb, &times);
+    AddStageSeconds(Stage::Filter, times.filter);
+    AddStageSeconds(Stage::Deflate, times.deflate);
+    return problem;
+}
+
 // fileMode: the permissions a new file gets, worked out on the caller's thread.
-void WritePng(const QImage &picture, const QString &finalPath, unsigned fileMode)
+void WritePng(const PagePicture &picture, const QString &finalPath, unsigned fileMode)
 {
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         throw Failure(QStringLiteral("There is no page picture to save as %1.").arg(finalPath));
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
 
     // A short name in the same folder: it fits wherever the final name fits, and the rename
     // below stays within one file system.
@@ -105,7 +122,7 @@ void WritePng(const QImage &picture, const QString &finalPath, unsigned fileMode
         ::unlink(tempName.constData());
         throw Failure(QStringLiteral("Cannot write %1: %2.").arg(finalPath, ErrnoText(err)), err);
     }
-    QString problem = EncodePng(out, rgb);
+    QString problem = WriteFile(out, picture);
     errno = 0;
     if (std::fflush(out) != 0 && problem.isEmpty())
         problem = ErrnoText(errno);
@@ -126,7 +143,7 @@ void WritePng(const QImage &picture, const QString &finalPath, unsigned fileMode
 
 } // namespace
 
-void WritePngAtomically(const QImage &picture, const QString &finalPath)
+void WritePngAtomically(const PagePicture &picture, const QString &finalPath)
 {
     WritePng(picture, finalPath, NewFileMode());
 }
@@ -230,7 +247,7 @@ void PageWriter::dropReservation()
         PictureLeft();
 }
 
-void PageWriter::submit(QImage picture, const QString &finalPath)
+void PageWriter::submit(PagePicture picture, const QString &finalPath)
 {
     reserve();
     m_reserved = false; // the picture holds the place now, until it is written

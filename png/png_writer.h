@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/page_picture.h"
+
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -12,10 +14,10 @@
 
 namespace folivane {
 
-// Encodes a page picture as a PNG (8-bit gray or RGB, see EncodePng) and puts it under its
-// final name only once complete: a crash, a kill or a full disk never leaves a truncated PNG
+// Encodes a page picture as a PNG (8-bit gray or RGB, see EncodePng), or takes the one the engine
+// encoded, and puts it under its final name only once complete: a crash, a kill or a full disk never leaves a truncated PNG
 // there. Throws Failure with the reason when it cannot.
-void WritePngAtomically(const QImage &picture, const QString &finalPath);
+void WritePngAtomically(const PagePicture &picture, const QString &finalPath);
 
 // Removes the temporary files of pages still being written; for an immediate program end.
 // Afterwards no page file is started any more: writers wait until the program has ended.
@@ -46,7 +48,7 @@ public:
     // Gives the place back when no picture came for it.
     void dropReservation();
     // Queues a page in the place reserved, or in one it waits for.
-    void submit(QImage picture, const QString &finalPath);
+    void submit(PagePicture picture, const QString &finalPath);
     // Waits for every queued page and puts their folders' new entries on disk. Returns the page
     // that could not be written, if any: after the first failure no page is written any more.
     QList<Failed> finish();

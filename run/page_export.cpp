@@ -206,7 +206,7 @@ ExportResult SaveDocAsPNG(RunHost &host, const QString &givenPath)
         // A pass whose page could not be drawn (the engine died) is no page done.
         bool drawn = true;
         if (pageWanted) {
-            QImage picture;
+            PagePicture picture;
             proc.step(196, [&] {
                 picture = GetClipboardPicture(Need(app), 0);
                 // Only a failed step before it leaves a pass without a picture.

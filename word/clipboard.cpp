@@ -6,7 +6,7 @@
 
 namespace folivane {
 
-QImage GetClipboardPicture(const word::Application &app, int /*format*/)
+PagePicture GetClipboardPicture(const word::Application &app, int /*format*/)
 {
     const auto &session = app.session();
     if (!session || session->engineGone())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include "common/page_picture.h"
 
 namespace folivane {
 
@@ -12,6 +12,6 @@ class Application;
 // touch the user's system clipboard); a null image when it holds none. Throws ConsequentFailure
 // when the document is not open or its engine is gone, since that was reported already. Format
 // 0 means any picture format (the only one there is).
-QImage GetClipboardPicture(const word::Application &app, int format);
+PagePicture GetClipboardPicture(const word::Application &app, int format);
 
 } // namespace folivane

@@ -42,7 +42,7 @@ void Session::open(const QString &path)
     m_open = true;
     m_pagesKnown = false;
     m_selection = PageSelection();
-    m_picture = QImage();
+    m_picture = PagePicture();
 }
 
 void Session::close()
@@ -75,6 +75,14 @@ PageSelection &Session::selection()
     return m_selection;
 }
 
+PagePicture Session::drawPage(int page)
+{
+    // Encoded where it is drawn: only a page shrunk into a box is drawn here.
+    if (m_box.isEmpty())
+        return engine().drawPage(page, m_dpi);
+    return renderPage(page);
+}
+
 QImage Session::renderPage(int page)
 {
     WordEngine &e = engine();
@@ -90,10 +98,15 @@ QImage Session::renderPage(int page)
 void Session::cut()
 {
     requireDocument();
-    m_picture = QImage();
+    m_picture = PagePicture();
     const std::vector<int> pages = selection().selectedPages();
     if (pages.empty())
         return;
+    if (pages.size() == 1) {
+        m_picture = drawPage(pages.front());
+        m_selection.cut();
+        return;
+    }
     std::vector<QImage> pictures;
     int width = 0;
     int height = 0;
@@ -102,28 +115,27 @@ void Session::cut()
         width = std::max(width, pictures.back().width());
         height += pictures.back().height();
     }
-    if (pictures.size() == 1) {
-        m_picture = std::move(pictures.front());
-    } else {
-        // Several pages: one picture, the pages one under another on white.
-        m_picture = QImage(width, height, QImage::Format_RGB888);
-        m_picture.fill(Qt::white);
-        m_picture.setDotsPerMeterX(pictures.front().dotsPerMeterX());
-        m_picture.setDotsPerMeterY(pictures.front().dotsPerMeterY());
-        QPainter painter(&m_picture);
+    // Several pages: one picture, the pages one under another on white.
+    QImage joined(width, height, QImage::Format_RGB888);
+    joined.fill(Qt::white);
+    joined.setDotsPerMeterX(pictures.front().dotsPerMeterX());
+    joined.setDotsPerMeterY(pictures.front().dotsPerMeterY());
+    {
+        QPainter painter(&joined);
         int y = 0;
         for (const QImage &page : pictures) {
             painter.drawImage(0, y, page);
             y += page.height();
         }
     }
+    m_picture = std::move(joined);
     m_selection.cut();
 }
 
 void Session::remove()
 {
     requireDocument();
-    m_picture = QImage();
+    m_picture = PagePicture();
     selection().cut();
 }
 

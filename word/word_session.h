@@ -3,6 +3,7 @@
 // One application object's document session on one engine.
 
 #include "common/conversion_options.h"
+#include "common/page_picture.h"
 #include "word/page_selection.h"
 #include "engine_client/pixel_box.h"
 #include "engine_client/word_engine.h"
@@ -40,8 +41,8 @@ public:
     // The selection, with the page count brought up to date first.
     PageSelection &selection();
     // The picture the last cut left; null when the selection moved since.
-    const QImage &picture() const { return m_picture; }
-    void clearPicture() { m_picture = QImage(); }
+    const PagePicture &picture() const { return m_picture; }
+    void clearPicture() { m_picture = PagePicture(); }
     // Paints the selected pages into the picture and takes them out of the selection's document.
     void cut();
     // Takes the selected pages out of the selection's document without painting them.
@@ -53,6 +54,9 @@ public:
     qint64 enginePid() const;
 
 private:
+    // A page to be saved on its own, as the engine gives it.
+    PagePicture drawPage(int page);
+    // A page's pixels, shrunk into the box when there is one.
     QImage renderPage(int page);
 
     std::unique_ptr<WordEngine> m_engine;
@@ -62,7 +66,7 @@ private:
     bool m_open = false;
     bool m_pagesKnown = false;
     PageSelection m_selection;
-    QImage m_picture;
+    PagePicture m_picture;
 };
 
 } // namespace folivane::word

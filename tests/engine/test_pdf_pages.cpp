@@ -1,7 +1,9 @@
 // Pages drawn from a PDF's bytes with PDFs of our own: a page Poppler reports errors for is
 // refused with Poppler's words and gives no picture; a sound page is drawn.
 #include "engine/print_pages.h"
+#include "support/same_pixels.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <functional>
@@ -14,20 +16,24 @@ using folivane::engine::Writer;
 
 namespace {
 
-// A PDF of pages (72 x 72 pt) that each draw the given content stream, with a correct
-// cross-reference table, so that only the content can be at fault; pageEntries go into each page.
-std::string PagesPdf(int pages, const std::string &content, const std::string &pageEntries = {})
+// A PDF of pages (72 x 72 pt), page i (from 1) drawing the content stream content(i), with a
+// correct cross-reference table, so that only the content can be at fault; pageEntries go into
+// each page.
+std::string PagesPdf(int pages, const std::function<std::string(int)> &content, const std::string &pageEntries = {})
 {
     std::string kids;
     for (int i = 0; i < pages; ++i)
-        kids += std::to_string(i + 4) + " 0 R ";
+        kids += std::to_string(3 + 2 * i) + " 0 R ";
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
     };
-    for (int i = 0; i < pages; ++i)
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 3 0 R /Resources << >> " + pageEntries + " >>");
+    for (int i = 0; i < pages; ++i) {
+        const std::string stream = content(i + 1);
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents " + std::to_string(4 + 2 * i) +
+                          " 0 R /Resources << >> " + pageEntries + " >>");
+        objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+    }
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -43,6 +49,35 @@ std::string PagesPdf(int pages, const std::string &content, const std::string &p
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+std::string PagesPdf(int pages, const std::string &content, const std::string &pageEntries = {})
+{
+    return PagesPdf(pages, [&](int) { return content; }, pageEntries);
+}
+
+// Page i is a different picture for every i: a coloured bar whose width and colour follow i.
+std::string DistinctPage(int page)
+{
+    return std::to_string(page % 3 == 0) + " " + std::to_string(page % 2) + " 0.5 rg 0 0 " + std::to_string(2 * page) + " 72 re f";
+}
+
+// The picture a reply of render holds (i32 width, i32 height, then RGB rows) or of renderEncoded
+// (a PNG file, i32 width, i32 height), as RGB888.
+QImage DrawnPicture(const Writer &out, bool encoded)
+{
+    folivane::engine::Reader in(out.data());
+    if (encoded) {
+        const std::string_view file = in.view();
+        const int width = in.i32();
+        const int height = in.i32();
+        const QImage image = QImage::fromData(QByteArray(file.data(), qsizetype(file.size())), "PNG");
+        return image.size() == QSize(width, height) ? image.convertToFormat(QImage::Format_RGB888) : QImage();
+    }
+    const int width = in.i32();
+    const int height = in.i32();
+    const std::string_view rows = in.view();
+    return QImage(reinterpret_cast<const uchar *>(rows.data()), width, height, width * 3, QImage::Format_RGB888).copy();
 }
 
 std::string OnePagePdf(const std::string &content, const std::string &pageEntries = {})
@@ -192,6 +227,71 @@ private slots:
             printed.render(page, 10, out);
         }
         QCOMPARE(asked, QStringList{QString()});
+    }
+
+    // Pages encoded where they are drawn are the pixels drawn, whatever the threads they are drawn
+    // on and the order they are asked in, across runs of the print and a layout that moved.
+    void encodedPagesAreTheDrawnPixels_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<QList<int>>("order");
+        const QList<int> forward{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 33, 34, 35, 70};
+        QTest::newRow("one thread") << 1 << forward;
+        QTest::newRow("two threads") << 2 << forward;
+        QTest::newRow("four threads") << 4 << forward;
+        QTest::newRow("four threads, out of order") << 4 << QList<int>{5, 1, 2, 9, 3, 40, 4, 33, 70, 6};
+    }
+    void encodedPagesAreTheDrawnPixels()
+    {
+        QFETCH(int, threads);
+        QFETCH(QList<int>, order);
+        const auto printer = [](const std::string &range) {
+            const std::vector<int> pages = PagesOf(QString::fromStdString(range), 70);
+            return PagesPdf(static_cast<int>(pages.size()), [&](int i) { return DistinctPage(pages[std::size_t(i - 1)]); });
+        };
+        PrintPages plain(printer, [] { return 70; });
+        PrintPages encoded(printer, [] { return 70; });
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int page : order) {
+                Writer pixels, file;
+                plain.render(page, 30, pixels);
+                encoded.renderEncoded(page, 30, threads, file);
+                const QImage expected = DrawnPicture(pixels, false);
+                QVERIFY(!expected.isNull());
+                const QImage got = DrawnPicture(file, true);
+                QVERIFY2(folivane::testing::SamePixels(got, expected), qPrintable(QStringLiteral("page %1 differs").arg(page)));
+                QCOMPARE(got.dotsPerMeterX(), 1181); // 30 dpi, stated in the file
+                QCOMPARE(encoded.lastEncoded().width, expected.width());
+            }
+            encoded.invalidate(); // pages being drawn ahead are let go
+        }
+    }
+
+    // A page Poppler refuses is refused when it is asked for, with Poppler's words, whether it
+    // was drawn ahead or not; the pages around it are drawn.
+    void refusedPageDrawnAheadIsRefusedInItsTurn()
+    {
+        PrintPages printed(
+            [](const std::string &range) {
+                const std::vector<int> pages = PagesOf(QString::fromStdString(range), 6);
+                return PagesPdf(static_cast<int>(pages.size()), [&](int i) {
+                    return pages[std::size_t(i - 1)] == 3 ? std::string("zq") : DistinctPage(pages[std::size_t(i - 1)]);
+                });
+            },
+            [] { return 6; });
+        for (int page = 1; page <= 6; ++page) {
+            Writer out;
+            QString refusal;
+            try {
+                printed.renderEncoded(page, 30, 4, out);
+            } catch (const std::runtime_error &e) {
+                refusal = QString::fromUtf8(e.what());
+            }
+            if (page == 3)
+                QVERIFY2(refusal.contains(QLatin1String("printed page 3")) && refusal.contains(QLatin1String("Poppler")), qPrintable(refusal));
+            else
+                QVERIFY2(refusal.isEmpty() && !DrawnPicture(out, true).isNull(), qPrintable(refusal));
+        }
     }
 
     // A print with other pages than the layout counted is refused, not drawn as the wrong page.

@@ -1,7 +1,7 @@
 # Fails when a folder includes a header of a folder its layer may not use.
 #   cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(allowed_common   common engine/render_mode.h)
-set(allowed_engine   engine common/resolution.h)
+set(allowed_engine   engine common/resolution.h png/png_bytes.h)
 set(allowed_engine_client engine_client common engine/protocol.h engine/render_mode.h)
 set(allowed_png      png common)
 set(allowed_word     word engine_client common)

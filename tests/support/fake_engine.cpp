@@ -14,6 +14,7 @@
 // FAKE_ENGINE_GATE: a folder; the second and later workers started with it wait, before they say
 //   they are ready, until a file "open" appears there.
 #include "engine/protocol.h"
+#include "png/png_bytes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -129,7 +130,7 @@ int main()
             WriteFrame(kResponseFd, FailedReply("The document is password-protected.", false).data());
             continue;
         }
-        if (const std::string log = Env("FAKE_ENGINE_REQUESTS"); !log.empty() && (op == Op::WantPages || op == Op::RenderPage)) {
+        if (const std::string log = Env("FAKE_ENGINE_REQUESTS"); !log.empty() && (op == Op::WantPages || op == Op::RenderPage || op == Op::RenderEncoded)) {
             Reader args(std::string_view(request).substr(1));
             const std::string line = op == Op::WantPages ? "want " + args.text() : "render " + std::to_string(args.i32());
             if (FILE *f = std::fopen(log.c_str(), "a")) {
@@ -145,7 +146,7 @@ int main()
             out.i32(0);
         } else if (op == Op::PageText) {
             out.text("\r");
-        } else if (op == Op::RenderPage) {
+        } else if (op == Op::RenderPage || op == Op::RenderEncoded) {
             const int page = in.i32();
             if (mode == "die-on-render" || (mode == "die-on-page-2" && page == 2))
                 ::_exit(3);
@@ -171,9 +172,16 @@ int main()
                     if (!WriteAll(kResponseFd, zeros.data(), zeros.size()))
                         return 0;
             }
-            out.i32(20).i32(10);
-            char *rgb = out.reserveBytes(20 * 10 * 3);
-            std::fill(rgb, rgb + 20 * 10 * 3, '\x80');
+            if (op == Op::RenderEncoded) {
+                const std::vector<folivane::png::Byte> gray(20 * 10 * 3, 0x80);
+                folivane::png::Encoder encoder;
+                encoder.append({gray.data(), 20 * 3, 20, 10, 0, 0}, out.openBytes());
+                out.closeBytes().i32(20).i32(10);
+            } else {
+                out.i32(20).i32(10);
+                char *rgb = out.reserveBytes(20 * 10 * 3);
+                std::fill(rgb, rgb + 20 * 10 * 3, '\x80');
+            }
         }
         if (!WriteFrame(kResponseFd, out.data()))
             return 0;
