@@ -64,26 +64,17 @@ void DrawAhead::clear()
         return std::all_of(m_started.begin(), m_started.end(), [](const auto &entry) { return entry.second.has_value(); });
     });
     m_started.clear();
-    ++m_generation;
-    m_changed.notify_all();
 }
 
 void DrawAhead::run()
 {
-    std::unique_ptr<PdfDrawer> drawer;
-    unsigned generation = 0;
+    // Kept for the thread's life, with its picture and buffers, from one PDF and document to the next.
+    PdfDrawer drawer;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return m_stop || !m_queue.empty() || (drawer && generation != m_generation); });
+        m_changed.wait(lock, [&] { return m_stop || !m_queue.empty(); });
         if (m_stop)
             return;
-        if (generation != m_generation) {
-            generation = m_generation;
-            lock.unlock();
-            drawer.reset(); // a PDF nobody will ask for again
-            lock.lock();
-            continue;
-        }
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
         const Key key{job.printed, job.dpi};
@@ -91,9 +82,9 @@ void DrawAhead::run()
         lock.unlock();
         Done done;
         try {
-            if (!drawer || drawer->pdf() != job.pdf)
-                drawer = std::make_unique<PdfDrawer>(job.pdf);
-            done.page = drawer->drawEncoded(job.page, job.printed, job.dpi, done.png);
+            if (drawer.pdf() != job.pdf)
+                drawer.open(job.pdf);
+            done.page = drawer.drawEncoded(job.page, job.printed, job.dpi, done.png);
         } catch (const std::runtime_error &e) {
             done.png.clear();
             done.error = e.what();

@@ -60,7 +60,6 @@ private:
     std::deque<Job> m_queue;
     std::map<Key, std::optional<Done>> m_started; // none: being drawn
     std::vector<std::thread> m_threads;
-    unsigned m_generation = 0; // moves on at every clear(): threads let go of their drawers
     bool m_stop = false;
 };
 

@@ -54,16 +54,9 @@ constexpr std::size_t kKeptEncoderBytes = std::size_t(128) << 20;
 
 std::string TakePopplerErrors() { return std::exchange(t_errors, std::string()); }
 
-PdfDrawer::PdfDrawer(std::shared_ptr<const std::string> pdf) : m_pdf(std::move(pdf))
+PdfDrawer::PdfDrawer()
 {
     SetUpPoppler();
-    TakePopplerErrors();
-    m_doc = std::make_unique<PDFDoc>(
-        new MemStream(m_pdf->data(), 0, static_cast<Goffset>(m_pdf->size()), Object(objNull)));
-    const std::string errors = TakePopplerErrors();
-    if (!m_doc->isOk() || !errors.empty())
-        throw std::runtime_error("The document's printed pages (PDF) could not be read back" +
-                                 (errors.empty() ? std::string(".") : " (Poppler: " + errors + ")."));
     // As pdftoppm draws by default: smoothed shapes and text, no font hinting, on white paper,
     // in the rows of R, G and B bytes the encoder reads.
     SplashColor paper = {0xff, 0xff, 0xff};
@@ -71,7 +64,20 @@ PdfDrawer::PdfDrawer(std::shared_ptr<const std::string> pdf) : m_pdf(std::move(p
     m_device->setFontAntialias(true);
     m_device->setFreeTypeHinting(false, false);
     m_device->setVectorAntialias(true);
-    m_device->startDoc(m_doc.get());
+}
+
+void PdfDrawer::open(std::shared_ptr<const std::string> pdf)
+{
+    TakePopplerErrors();
+    auto doc = std::make_unique<PDFDoc>(new MemStream(pdf->data(), 0, static_cast<Goffset>(pdf->size()), Object(objNull)));
+    const std::string errors = TakePopplerErrors();
+    if (!doc->isOk() || !errors.empty())
+        throw std::runtime_error("The document's printed pages (PDF) could not be read back" +
+                                 (errors.empty() ? std::string(".") : " (Poppler: " + errors + ")."));
+    // The device lets go of the fonts of the PDF before, which goes after it.
+    m_device->startDoc(doc.get());
+    m_doc = std::move(doc);
+    m_pdf = std::move(pdf);
 }
 
 PdfDrawer::~PdfDrawer() = default;

@@ -1,8 +1,9 @@
 #pragma once
 
-// What one thread needs to draw pages of a printed PDF and encode them: a Poppler document over
+// What one thread needs to draw pages of printed PDFs and encode them: a Poppler document over
 // the PDF's bytes, one drawing device (its fonts and rasterised glyphs are reused from page to
-// page, as pdftoppm keeps one) and one PNG encoder, whose buffers are reused too.
+// page, as pdftoppm keeps one) and one PNG encoder. The device's picture and the encoder's
+// buffers are kept from one PDF to the next: fresh ones cost a page fault every 4 KiB.
 
 #include "png/png_bytes.h"
 
@@ -26,13 +27,16 @@ struct EncodedPage {
 
 class PdfDrawer {
 public:
-    // Reads the PDF (it is read in place, and kept while the drawer lives). Throws
-    // std::runtime_error with the sentence the user sees when Poppler cannot read it.
-    explicit PdfDrawer(std::shared_ptr<const std::string> pdf);
+    PdfDrawer();
     ~PdfDrawer();
     PdfDrawer(const PdfDrawer &) = delete;
     PdfDrawer &operator=(const PdfDrawer &) = delete;
 
+    // Reads a PDF (in place: it is kept until the next) and draws its pages from now on. Throws
+    // std::runtime_error with the sentence the user sees when Poppler cannot read it; the PDF
+    // drawn before stays.
+    void open(std::shared_ptr<const std::string> pdf);
+    // The PDF it draws; none before the first open.
     const std::shared_ptr<const std::string> &pdf() const { return m_pdf; }
     int pageCount() const;
     // Width and height in points of a page (Poppler's number, from 1), turned as it is drawn;

@@ -22,8 +22,8 @@ std::atomic<bool> g_drawnOnce{false};
 } // namespace
 
 struct PrintPages::Pdf {
-    std::unique_ptr<PdfDrawer> drawer; // this thread's; other threads draw it with their own
-    std::vector<int> pages;            // the printed page of each of its pages
+    std::shared_ptr<const std::string> bytes; // the drawer's; other threads draw it with their own
+    std::vector<int> pages;                   // the printed page of each of its pages
 
     // The PDF's own number (1-based) of a printed page; 0 when it does not hold it.
     int find(int page) const
@@ -34,7 +34,8 @@ struct PrintPages::Pdf {
 };
 
 PrintPages::PrintPages(Exporter exporter, Counter counter)
-    : m_export(std::move(exporter)), m_count(std::move(counter)), m_ahead(std::make_unique<DrawAhead>())
+    : m_export(std::move(exporter)), m_count(std::move(counter)), m_drawer(std::make_unique<PdfDrawer>()),
+      m_ahead(std::make_unique<DrawAhead>())
 {
 }
 
@@ -98,10 +99,11 @@ void PrintPages::load(const std::string &range, std::vector<int> pages)
     auto loaded = std::make_unique<Pdf>();
     loaded->pages = std::move(pages);
     const double started = ProcessCpuSeconds();
-    auto bytes = std::make_shared<const std::string>(m_export(range));
+    loaded->bytes = std::make_shared<const std::string>(m_export(range));
     m_exportSeconds += ProcessCpuSeconds() - started;
-    loaded->drawer = std::make_unique<PdfDrawer>(std::move(bytes));
-    const int printedPages = loaded->drawer->pageCount();
+    m_pdf.reset(); // not the drawer's any more, whatever follows
+    m_drawer->open(loaded->bytes);
+    const int printedPages = m_drawer->pageCount();
     if (range.empty())
         for (int p = 1; p <= printedPages; ++p)
             loaded->pages.push_back(p);
@@ -121,7 +123,7 @@ int PrintPages::count()
         // No count before printing: the whole document is printed once, and its pages are
         // those of that PDF.
         load(std::string(), {});
-        m_pages = m_pdf->drawer->pageCount();
+        m_pages = m_drawer->pageCount();
     }
     return m_pages;
 }
@@ -138,14 +140,15 @@ PrintPages::Pdf &PrintPages::pdfHolding(int printed, int &page)
 std::pair<double, double> PrintPages::pageSize(int printed)
 {
     int page = 0;
-    return pdfHolding(printed, page).drawer->size(page, printed);
+    pdfHolding(printed, page);
+    return m_drawer->size(page, printed);
 }
 
 void PrintPages::render(int printed, int dpi, Writer &out)
 {
     int page = 0;
-    Pdf &pdf = pdfHolding(printed, page);
-    const SplashBitmap &bitmap = pdf.drawer->draw(page, printed, dpi);
+    pdfHolding(printed, page);
+    const SplashBitmap &bitmap = m_drawer->draw(page, printed, dpi);
     g_drawnOnce = true;
     const int width = bitmap.getWidth();
     const int height = bitmap.getHeight();
@@ -165,7 +168,7 @@ void PrintPages::renderEncoded(int printed, int dpi, int threads, Writer &out)
     // while this one is.
     const int helpers = g_drawnOnce ? std::max(0, threads - 1) : 0;
     for (std::size_t next = static_cast<std::size_t>(page); next < pdf.pages.size() && m_ahead->outstanding() < helpers; ++next)
-        m_ahead->queue({pdf.drawer->pdf(), static_cast<int>(next) + 1, pdf.pages[next], dpi}, helpers);
+        m_ahead->queue({pdf.bytes, static_cast<int>(next) + 1, pdf.pages[next], dpi}, helpers);
     if (std::optional<DrawAhead::Done> done = m_ahead->take(printed, dpi)) {
         if (!done->error.empty())
             throw std::runtime_error(done->error);
@@ -174,7 +177,7 @@ void PrintPages::renderEncoded(int printed, int dpi, int threads, Writer &out)
         return;
     }
     // Encoded straight into the reply.
-    const EncodedPage encoded = pdf.drawer->drawEncoded(page, printed, dpi, out.openBytes());
+    const EncodedPage encoded = m_drawer->drawEncoded(page, printed, dpi, out.openBytes());
     out.closeBytes();
     g_drawnOnce = true;
     out.i32(encoded.width).i32(encoded.height);

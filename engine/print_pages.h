@@ -76,6 +76,7 @@ private:
     int m_printedPages = 0;
     double m_exportSeconds = 0;
     std::unique_ptr<Pdf> m_pdf;
+    std::unique_ptr<PdfDrawer> m_drawer; // this thread's, for every PDF in turn
     std::unique_ptr<DrawAhead> m_ahead;
     EncodedPage m_encoded;
 };
