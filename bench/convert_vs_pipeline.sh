@@ -33,6 +33,8 @@ source "$root/scripts/lib/bench_tools.sh"
 build="${1:-$root/build}"
 corpus="$(corpus_dir "${2:-}")"
 dpi="${FOLIVANE_BENCH_DPI:-96}"
+# pdftoppm takes a quarter of an hour at 300 dpi and more above: FOLIVANE_BENCH_PDFTOPPM=0 leaves it out.
+with_pdftoppm="${FOLIVANE_BENCH_PDFTOPPM:-1}"
 if [ ! -x "$build/bin/folivane-cli" ] || [ ! -x "$build/bin/tree_memory" ]; then
   echo "convert_vs_pipeline needs a build: $build/bin/folivane-cli or $build/bin/tree_memory is missing (bash scripts/build.sh makes them)." >&2
   exit 2
@@ -111,7 +113,7 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 measure jobs1 ours 1 "$work/jobs1" "${paths[@]}"
 measure jobs2 ours 2 "$work/jobs2" "${paths[@]}"
 measure pdf to_pdf "${paths[@]}"
-measure pdftoppm draw_all draw_pdftoppm "$work/pdftoppm"
+if [ "$with_pdftoppm" = 1 ]; then measure pdftoppm draw_all draw_pdftoppm "$work/pdftoppm"; else echo "0 0 0 0 0 0 0" >"$work/pdftoppm.measure"; fi
 measure mutool draw_all draw_mutool "$work/mutool"
 
 count() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
@@ -120,6 +122,7 @@ for side in jobs1 jobs2 pdf pdftoppm mutool; do
   read -r "wall[$side]" "cpu[$side]" "tree[$side]" "workers[$side]" "largest[$side]" "sys[$side]" "faults[$side]" <"$work/$side.measure"
 done
 for side in jobs1 jobs2 pdftoppm mutool; do pages[$side]=$(count "$work/$side"); done
+[ "$with_pdftoppm" = 1 ] || pages[pdftoppm]=${pages[mutool]}
 # A route is its PDF step and its drawing step, one after the other.
 for side in pdftoppm mutool; do
   wall[$side]=$(echo "${wall[pdf]} + ${wall[$side]}" | bc -l)
@@ -140,16 +143,17 @@ line() { # LABEL SIDE
   printf '\n'
 }
 ratio() { printf '%.3f' "$(echo "$1 / $2" | bc -l)"; }
+ratio_pdftoppm() { if [ "$with_pdftoppm" = 1 ]; then ratio "$1" "$2"; else printf 'n/a'; fi; }
 
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), $(uname -r); load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "documents: ${#paths[@]}, pages expected (LibreOffice's count): $expected, at $dpi dpi"
 line "folivane-cli --jobs 1:" jobs1
 line "folivane-cli --jobs 2:" jobs2
-line "2 x soffice pdf + pdftoppm (par.):" pdftoppm
+if [ "$with_pdftoppm" = 1 ]; then line "2 x soffice pdf + pdftoppm (par.):" pdftoppm; else echo "2 x soffice pdf + pdftoppm (par.):  left out (FOLIVANE_BENCH_PDFTOPPM=0)"; fi
 line "2 x soffice pdf + mutool (par.):" mutool
 printf 'ratio ours (--jobs 2) / theirs, wall: %s against mutool, %s against pdftoppm; CPU: %s, %s\n' \
-  "$(ratio "${wall[jobs2]}" "${wall[mutool]}")" "$(ratio "${wall[jobs2]}" "${wall[pdftoppm]}")" \
-  "$(ratio "${cpu[jobs2]}" "${cpu[mutool]}")" "$(ratio "${cpu[jobs2]}" "${cpu[pdftoppm]}")"
+  "$(ratio "${wall[jobs2]}" "${wall[mutool]}")" "$(ratio_pdftoppm "${wall[jobs2]}" "${wall[pdftoppm]}")" \
+  "$(ratio "${cpu[jobs2]}" "${cpu[mutool]}")" "$(ratio_pdftoppm "${cpu[jobs2]}" "${cpu[pdftoppm]}")"
 
 # Where the time went. Ours: engine requests (open; layout to the end; the print to PDF, as the
 # engine reports it; drawing a page and sending its pixels; selection and indents) with the
