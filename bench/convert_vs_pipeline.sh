@@ -113,7 +113,7 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 measure jobs1 ours 1 "$work/jobs1" "${paths[@]}"
 measure jobs2 ours 2 "$work/jobs2" "${paths[@]}"
 measure pdf to_pdf "${paths[@]}"
-if [ "$with_pdftoppm" = 1 ]; then measure pdftoppm draw_all draw_pdftoppm "$work/pdftoppm"; else echo "0 0 0 0 0 0 0" >"$work/pdftoppm.measure"; fi
+if [ "$with_pdftoppm" = 1 ]; then measure pdftoppm draw_all draw_pdftoppm "$work/pdftoppm"; else echo "0 0 0 0 0 0 0" >"$work/pdftoppm.measure"; mkdir -p "$work/pdftoppm"; fi
 measure mutool draw_all draw_mutool "$work/mutool"
 
 count() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
